@@ -35,6 +35,8 @@
 
 #include <QApplication>
 #include <QObject>
+#include "BenchRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -141,12 +143,18 @@ void BM_KeystrokeWithSetValue(benchmark::State& state) {
     engine.LoadObjectGrid(control.grid, attrsSettings(), QStringLiteral("MATERIAL"), 2, QStringLiteral("UI_ENABLED_UPDATE"),
                           false);
     const int unit = rowOfAttribute(control.grid, QStringLiteral("MATERIAL.UNIT"));
+    // Litres as the user chooses them from the unit's list: the caption shown, the value kept.
     control.grid.setTextMatrix(unit, control.grid.ColIndex(QStringLiteral("ZZ_VALUE_ID")), QStringLiteral("L"));
+    control.grid.setTextMatrix(unit, control.grid.ColIndex(QStringLiteral("VALUE")), QStringLiteral("L"));
+    control.grid.setTextMatrix(unit, control.grid.ColIndex(QStringLiteral("DISPLAY_VALUE")), QStringLiteral("Litre"));
     clsAttributes rules;
     rules.setControl(&control);
     for (auto _ : state) rules.SetAffectedAttrsValuesByDepend(control.grid, QStringLiteral("MATERIAL.UNIT"));
     const int volume = rowOfAttribute(control.grid, QStringLiteral("MATERIAL.VOL_GRAVITY_UNIT"));
-    if (control.grid.TextMatrix(volume, control.grid.ColIndex(QStringLiteral("VALUE"))) != QLatin1String("L"))
+    // The value set is the unit's: its stored value "L", shown by its caption where the list has one.
+    const QString shown = control.grid.TextMatrix(volume, control.grid.ColIndex(QStringLiteral("VALUE")));
+    const QString stored = control.grid.TextMatrix(volume, control.grid.ColIndex(QStringLiteral("ZZ_VALUE_ID")));
+    if (stored != QLatin1String("L") && shown != QLatin1String("L") && shown != QLatin1String("Litre"))
         state.SkipWithError("the dependent value was not set");
 }
 
@@ -227,12 +235,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the host did not start: %s\n", qPrintable(host.errorString()));
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    if (!benchsupport::initialize(&argc, argv)) return 1;
+    const int errors = benchsupport::runBenchmarks();
     benchmark::Shutdown();
     host.stop();
-    return 0;
+    return errors == 0 ? 0 : 1;
 }
 
 #include "bench_attrsserver.moc"

@@ -20,6 +20,8 @@
 #include "Variant.h"
 #include "xml/Xml.h"
 
+#include "BenchRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -40,12 +42,16 @@ using namespace zyl;
 
 namespace {
 
-constexpr int kRows = 100'000;
+const int kRows = benchsupport::bySize(100'000, 1'000);
 
 double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-#define FILL_BENCHMARK(fn, iterations)                                                                          \
-    BENCHMARK(fn)->Unit(benchmark::kMillisecond)->Iterations(iterations)->Repetitions(5)->ComputeStatistics( \
-        "min", minimum)->ReportAggregatesOnly(true)
+#define FILL_BENCHMARK(fn, count)                        \
+    BENCHMARK(fn)                                             \
+        ->Unit(benchmark::kMillisecond)                       \
+        ->Iterations(benchsupport::iterations(count))    \
+        ->Repetitions(benchsupport::repetitions(5))           \
+        ->ComputeStatistics("min", minimum)                   \
+        ->ReportAggregatesOnly(true)
 
 struct Field {
     const char* key;
@@ -254,9 +260,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (qstrcmp(argv[i], "--peak") == 0) return reportPeaks();
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    if (!benchsupport::initialize(&argc, argv)) return 1;
+    const int errors = benchsupport::runBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return errors == 0 ? 0 : 1;
 }

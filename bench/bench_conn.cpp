@@ -22,6 +22,8 @@
 #include "PdmTestServer.h"
 #include "StructureSeed.h"
 
+#include "BenchRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -38,6 +40,8 @@
 namespace {
 
 constexpr qint64 kMB = 1024 * 1024;
+// The download's size: 50 MB (1 MB in a smoke run).
+const qint64 kDownloadBytes = benchsupport::bySize(50 * kMB, kMB);
 
 // A value of /proc/self/status in kB ("VmHWM", "VmRSS").
 qint64 statusKb(const char* name) {
@@ -99,14 +103,14 @@ void BM_LoginWithNothingToDownload(benchmark::State& state) {
         state.SkipWithError(e.what());
     }
 }
-BENCHMARK(BM_LoginWithNothingToDownload)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoginWithNothingToDownload)->Iterations(benchsupport::iterations(20))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Download50MB(benchmark::State& state) {
     zyltest::LoopbackHttpServer server;
     server.setRecording(false);
     zyltest::LoopbackHttpServer::Reply file =
         zyltest::LoopbackHttpServer::Reply::text("0123456789abcdef", "application/octet-stream");
-    file.generatedBytes = 50 * kMB;
+    file.generatedBytes = kDownloadBytes;
     server.setReply(file);
     BenchTree tree;
     zylhttp::HttpAdaptor adaptor;
@@ -123,14 +127,14 @@ void BM_Download50MB(benchmark::State& state) {
         adaptor.download(server.host(), server.port(), QStringLiteral("/FileTransfer/file_transfer"),
                          QStringLiteral("/upgrade/big.bin"), target, true, errNo, errText);
         state.PauseTiming();
-        if (errNo != 0 || QFileInfo(target).size() != 50 * kMB) state.SkipWithError(errText.toUtf8().constData());
+        if (errNo != 0 || QFileInfo(target).size() != kDownloadBytes) state.SkipWithError(errText.toUtf8().constData());
         peakGrowthKb = qMax(peakGrowthKb, statusKb("VmHWM:") - before);
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(state.iterations() * 50 * kMB);
+    state.SetBytesProcessed(state.iterations() * kDownloadBytes);
     state.counters["peak_growth_MB"] = double(peakGrowthKb) / 1024.0;
 }
-BENCHMARK(BM_Download50MB)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Download50MB)->Iterations(benchsupport::iterations(5))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- A request on a kept-alive connection and on a new one ----------------------------------
 
@@ -205,8 +209,8 @@ void treeReads(benchmark::State& state, bool kept, double* meanMs) {
 
 void BM_TreeReadKeptConnection(benchmark::State& state) { treeReads(state, true, &g_keptMs); }
 void BM_TreeReadNewConnection(benchmark::State& state) { treeReads(state, false, &g_newMs); }
-BENCHMARK(BM_TreeReadKeptConnection)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_TreeReadNewConnection)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TreeReadKeptConnection)->Iterations(benchsupport::iterations(200))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TreeReadNewConnection)->Iterations(benchsupport::iterations(200))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
@@ -215,19 +219,16 @@ int main(int argc, char** argv) {
     registerZylConn2Component();
     registerZylComm2Component();
     registerZylHttpComponent();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    if (!benchsupport::initialize(&argc, argv)) return 1;
+    const int errors = benchsupport::runBenchmarks();
     benchmark::Shutdown();
     // Goal: a request on the kept connection within 1.5 times the same request on a new one
     // (times ZYL_BENCH_FACTOR); the program fails (exit 1) when it is missed.
+    benchsupport::Goals goals;
     if (g_keptMs > 0 && g_newMs > 0) {
-        const double factor = qEnvironmentVariableIsSet("ZYL_BENCH_FACTOR")
-                                  ? std::max(1.0, qEnvironmentVariable("ZYL_BENCH_FACTOR").toDouble())
-                                  : 1.0;
-        std::printf("tree read: kept connection %.3f ms, new connection %.3f ms, ratio %.2f (goal at most 1.5 x %.1f)\n",
-                    g_keptMs, g_newMs, g_keptMs / g_newMs, factor);
-        if (g_keptMs > 1.5 * factor * g_newMs) return 1;
+        std::printf("tree read: kept connection %.3f ms, new connection %.3f ms\n", g_keptMs, g_newMs);
+        goals.ratio(QStringLiteral("the tree read on the kept connection / on a new one"), g_keptMs / g_newMs,
+                    1.5 * goals.factor());
     }
-    return 0;
+    return goals.exitCode(errors);
 }

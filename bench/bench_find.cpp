@@ -7,7 +7,8 @@
 //                     compiled pattern
 //   BM_PlainIndexOf   the cells' texts searched with QString::indexOf(..., Qt::CaseInsensitive),
 //                     stopping at a row's first match, nothing marked: the floor for "Contains"
-// Goals: "Contains" within twice the plain loop and under 150 ms, "WildCard" under 300 ms.
+// Goals (the fastest search of each): "Contains" within twice the plain loop and under 150 ms,
+// "WildCard" under 300 ms; the program fails (exit 1) when one is missed.
 // Run: build/bin/bench_find (see docs/PERFORMANCE.md)
 
 #include "clsFind.h"
@@ -17,18 +18,21 @@
 #include "FlexGridConstants.h"
 #include "FlexGridModel.h"
 
+#include "BenchRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 
 #include <algorithm>
 #include <memory>
 
 namespace {
 
-constexpr int kRows = 100'000;
+const int kRows = benchsupport::bySize(100'000, 1'000);
 constexpr int kCols = 10;
-constexpr int kEvery = 100;  // every 100th row matches: 1,000 rows
+constexpr int kEvery = 100;  // every 100th row matches: 1,000 rows (10 in a smoke run)
 
 // Letters only, from a number: no digit, so no text but the planted ones holds "7?3".
 QString letters(int n, int length) {
@@ -67,23 +71,34 @@ int markedRows() {
     return marked;
 }
 
-void findBenchmark(benchmark::State& state, const QString& text, const QString& condition) {
+void findBenchmark(benchmark::State& state, const char* name, const QString& text, const QString& condition) {
     zylfind::clsFind finder;
     finder.setGrid(&grid());
-    for (auto _ : state) finder.MarkFoundRows(text, condition, false);
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        finder.MarkFoundRows(text, condition, false);
+        benchsupport::keepBest(name, double(timer.nsecsElapsed()) / 1e6);
+    }
     if (finder.Count() != kRows / kEvery || markedRows() != kRows / kEvery)
-        state.SkipWithError("the search did not mark the 1,000 rows");
+        state.SkipWithError("the search did not mark every planted row");
     state.counters["rows_marked"] = finder.Count();
 }
 
-void BM_FindContains(benchmark::State& state) { findBenchmark(state, QStringLiteral("7a3"), QStringLiteral("Contains")); }
-void BM_FindWildCard(benchmark::State& state) { findBenchmark(state, QStringLiteral("*7?3*"), QStringLiteral("WildCard")); }
+void BM_FindContains(benchmark::State& state) {
+    findBenchmark(state, "BM_FindContains", QStringLiteral("7a3"), QStringLiteral("Contains"));
+}
+void BM_FindWildCard(benchmark::State& state) {
+    findBenchmark(state, "BM_FindWildCard", QStringLiteral("*7?3*"), QStringLiteral("WildCard"));
+}
 
 void BM_PlainIndexOf(benchmark::State& state) {
     zyl::FlexGridModel& g = grid();
     const QString text = QStringLiteral("7a3");
     int found = 0;
     for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
         found = 0;
         for (int r = 1; r <= kRows; ++r) {
             for (int c = 0; c < kCols; ++c) {
@@ -94,14 +109,18 @@ void BM_PlainIndexOf(benchmark::State& state) {
             }
         }
         benchmark::DoNotOptimize(found);
+        benchsupport::keepBest("BM_PlainIndexOf", double(timer.nsecsElapsed()) / 1e6);
     }
-    if (found != kRows / kEvery) state.SkipWithError("the loop did not find the 1,000 rows");
+    if (found != kRows / kEvery) state.SkipWithError("the loop did not find every planted row");
 }
 
 double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 #define FIND_BENCHMARK(fn)                                                                                   \
-    BENCHMARK(fn)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5)->ComputeStatistics("min", \
-                                                                                                   minimum)
+    BENCHMARK(fn)                                                                                            \
+        ->Unit(benchmark::kMillisecond)                                                                      \
+        ->Iterations(benchsupport::iterations(5))                                                            \
+        ->Repetitions(benchsupport::repetitions(5))                                                          \
+        ->ComputeStatistics("min", minimum)
 FIND_BENCHMARK(BM_PlainIndexOf);
 FIND_BENCHMARK(BM_FindContains);
 FIND_BENCHMARK(BM_FindWildCard);
@@ -113,9 +132,14 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     registerZylResComponent();  // the finder's resource wrapper (no text is read: every search finds)
     (void)grid();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    if (!benchsupport::initialize(&argc, argv)) return 1;
+    const int errors = benchsupport::runBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    using benchsupport::best;
+    benchsupport::Goals goals;
+    goals.time("BM_FindContains", 150);
+    goals.time("BM_FindWildCard", 300);
+    if (benchsupport::ran("BM_FindContains") && benchsupport::ran("BM_PlainIndexOf"))
+        goals.ratio(QStringLiteral("\"Contains\" / the plain loop"), best("BM_FindContains") / best("BM_PlainIndexOf"), 2);
+    return goals.exitCode(errors);
 }

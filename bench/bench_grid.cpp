@@ -15,6 +15,8 @@
 
 #include "FlexGrid.h"
 
+#include "BenchRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -35,15 +37,24 @@ using namespace zyl;
 
 namespace {
 
-constexpr int kRows = 100'000;
+const int kRows = benchsupport::bySize(100'000, 1'000);
+// The large grids: a million rows (ten thousand in a smoke run).
+const int kLargeRows = benchsupport::bySize(1'000'000, 10'000);
+// The children of the node that expands (10,000; a tenth of the rows in a smoke run).
+const int kChildren = benchsupport::bySize(10'000, 100);
 
 // Every benchmark runs 3 repetitions and reports their minimum (the run least disturbed by
 // other load on the machine) beside mean and median; the fills and sorts of 1,000,000 cells run
 // 3 iterations each, so that the whole program stays within a minute (5 of 5 took 2.5 minutes
 // on a shared machine, most of it in the Qt classes' fills and teardowns).
 double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-#define GRID_BENCHMARK(fn, unit, iterations) \
-    BENCHMARK(fn)->Unit(unit)->Iterations(iterations)->Repetitions(3)->ComputeStatistics("min", minimum)->ReportAggregatesOnly(true)
+#define GRID_BENCHMARK(fn, unit, count)                \
+    BENCHMARK(fn)                                           \
+        ->Unit(unit)                                        \
+        ->Iterations(benchsupport::iterations(count))  \
+        ->Repetitions(benchsupport::repetitions(3))         \
+        ->ComputeStatistics("min", minimum)                 \
+        ->ReportAggregatesOnly(true)
 
 constexpr int kCols = 10;
 
@@ -201,7 +212,7 @@ void BM_Expand_FlexGridModel(benchmark::State& state) {
     // Row 1 is a node whose 10,000 children follow it; the other rows are top nodes.
     for (int r = 1; r <= kRows; ++r) {
         g.setIsSubtotal(r, true);
-        g.setRowOutlineLevel(r, r >= 2 && r <= 10'001 ? 1 : 0);
+        g.setRowOutlineLevel(r, r >= 2 && r <= 1 + kChildren ? 1 : 0);
     }
     for (auto _ : state) {
         state.PauseTiming();
@@ -224,7 +235,7 @@ void BM_Expand_QTreeView_QStandardItemModel(benchmark::State& state) {
     for (int r = 2; r <= kRows; ++r) {
         QList<QStandardItem*> row;
         for (int c = 0; c < kCols; ++c) row << new QStandardItem(cellText(r, c));
-        if (r <= 10'001) node->appendRow(row);
+        if (r <= 1 + kChildren) node->appendRow(row);
         else m.appendRow(row);
     }
     QTreeView view;
@@ -232,7 +243,7 @@ void BM_Expand_QTreeView_QStandardItemModel(benchmark::State& state) {
     view.setModel(&m);
     view.resize(800, 600);
     const QModelIndex nodeIndex = m.index(0, 0);
-    const QModelIndex lastChild = m.index(9'999, 0, nodeIndex);
+    const QModelIndex lastChild = m.index(kChildren - 1, 0, nodeIndex);
     for (auto _ : state) {
         state.PauseTiming();
         view.collapse(nodeIndex);
@@ -266,7 +277,7 @@ void BM_ScrollPaint_FlexGrid(benchmark::State& state) {
         grid.viewport()->render(&image);
     }
 }
-GRID_BENCHMARK(BM_ScrollPaint_FlexGrid, benchmark::kMillisecond, 50)->Arg(100'000)->Arg(1'000'000);
+GRID_BENCHMARK(BM_ScrollPaint_FlexGrid, benchmark::kMillisecond, 50)->Arg(kRows)->Arg(kLargeRows);
 
 void BM_ScrollPaint_QTableWidget(benchmark::State& state) {
     QTableWidget t;
@@ -319,7 +330,9 @@ void BM_ClearToHeader_FlexGridModel(benchmark::State& state) {
     state.counters["cleared_MB"] = cleared / 1e6;
 }
 // Two repetitions: each fills 10,000,000 cells before its one timed step.
-GRID_BENCHMARK(BM_ClearToHeader_FlexGridModel, benchmark::kMillisecond, 1)->Arg(1'000'000)->Repetitions(2);
+GRID_BENCHMARK(BM_ClearToHeader_FlexGridModel, benchmark::kMillisecond, 1)
+    ->Arg(kLargeRows)
+    ->Repetitions(benchsupport::repetitions(2));
 
 // The same grid emptied row by row from its end (RemoveItem), as a caller removes the
 // rows it deleted one at a time: linear, and the storage goes as the rows go.
@@ -345,7 +358,9 @@ void BM_RemoveRowByRow_FlexGridModel(benchmark::State& state) {
     }
     state.counters["cleared_MB"] = cleared / 1e6;
 }
-GRID_BENCHMARK(BM_RemoveRowByRow_FlexGridModel, benchmark::kMillisecond, 1)->Arg(1'000'000)->Repetitions(2);
+GRID_BENCHMARK(BM_RemoveRowByRow_FlexGridModel, benchmark::kMillisecond, 1)
+    ->Arg(kLargeRows)
+    ->Repetitions(benchsupport::repetitions(2));
 
 // ---- A tree filled as the workspace fills it ------------------------------------------
 
@@ -400,7 +415,7 @@ void BM_TreeFill_FlexGridModel(benchmark::State& state) {
     }
     state.counters["heap_B_per_row"] = heapPerRow;
 }
-GRID_BENCHMARK(BM_TreeFill_FlexGridModel, benchmark::kMillisecond, 1)->Arg(100'000)->Arg(1'000'000);
+GRID_BENCHMARK(BM_TreeFill_FlexGridModel, benchmark::kMillisecond, 1)->Arg(kRows)->Arg(kLargeRows);
 
 }  // namespace
 
@@ -412,9 +427,8 @@ int main(int argc, char** argv) {
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    if (!benchsupport::initialize(&argc, argv)) return 1;
+    const int errors = benchsupport::runBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return errors == 0 ? 0 : 1;
 }

@@ -33,6 +33,7 @@
 #include "ICommWrapper.h"
 #include "IRequest.h"
 #include "ObjectAs.h"
+#include "TypedProxies.h"
 #include "ResourceTexts.h"
 #include "Variant.h"
 
@@ -40,6 +41,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "BenchRun.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -270,10 +273,11 @@ BENCHMARK(BM_AddinLoad)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    zyl::registerTypedProxies();
+    if (!benchsupport::initialize(&argc, argv)) return 1;
+    const int errors = benchsupport::runBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return errors == 0 ? 0 : 1;
 }
 
 #include "bench_host.moc"

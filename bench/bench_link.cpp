@@ -29,6 +29,8 @@
 #include "grid/FlexGrid.h"
 #include "grid/FlexGridModel.h"
 
+#include "BenchRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -127,7 +129,7 @@ void BM_Link100Items(benchmark::State& state) {
     }
     g_linkHost->server()->control(QStringLiteral("reseed"));
 }
-BENCHMARK(BM_Link100Items)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Link100Items)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::iterations(3));
 
 }  // namespace
 
@@ -150,27 +152,17 @@ int main(int argc, char** argv) {
     modOleDragDrop::RegisterDragFormats();
     auto services = std::make_unique<clsHostServices>();
     g_linkServices = services.get();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (!benchsupport::initialize(&argc, argv)) return 1;
+    const int errors = benchsupport::runBenchmarks();
     benchmark::Shutdown();
     services.reset();
     modGlobals::SetAddinManager(nullptr);
     host.stop();
-    const double factor = qEnvironmentVariableIsSet("ZYL_BENCH_FACTOR")
-                              ? std::max(1.0, qEnvironmentVariable("ZYL_BENCH_FACTOR").toDouble())
-                              : 1.0;
-    bool ok = true;
-    auto check = [&](const char* name, double best, double goalMs) {
-        if (best == std::numeric_limits<double>::max())
-            return;  // not run (filtered out)
-        std::printf("%s: best %.2f ms, goal %.0f ms x %.1f\n", name, best, goalMs, factor);
-        if (best > goalMs * factor)
-            ok = false;
-    };
-    check("BM_DropCheckOneObject", g_bestDropOneMs, 1);
-    check("BM_DropCheck500", g_bestDrop500Ms, 20);
+    benchsupport::Goals goals;
+    goals.time("BM_DropCheckOneObject", g_bestDropOneMs, 1);
+    goals.time("BM_DropCheck500", g_bestDrop500Ms, 20);
     if (g_bestLink100Ms != std::numeric_limits<double>::max())
         std::printf("BM_Link100Items: best %.1f ms (reported, no goal)\n", g_bestLink100Ms);
-    return ok ? 0 : 1;
+    return goals.exitCode(errors);
 }
 

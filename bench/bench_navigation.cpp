@@ -37,6 +37,8 @@
 #include "PdmTestServer.h"
 #include "PasswordHash.h"
 
+#include "BenchRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -206,7 +208,7 @@ void BM_ExpandHub1000(benchmark::State& state) {
     if (runs > 0)
         g_expandMs = total / runs;
 }
-BENCHMARK(BM_ExpandHub1000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ExpandHub1000)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::iterations(10));
 
 void BM_OpenCollection5000(benchmark::State& state) {
     NavBench& b = navBench();
@@ -258,7 +260,7 @@ void BM_OpenCollection5000(benchmark::State& state) {
     if (runs > 0)
         g_collectionMs = total / runs;
 }
-BENCHMARK(BM_OpenCollection5000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenCollection5000)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::iterations(3));
 
 void BM_SelectionChangeDelayed(benchmark::State& state) {
     NavBench& b = navBench();
@@ -287,31 +289,20 @@ void BM_SelectionChangeDelayed(benchmark::State& state) {
     if (runs > 0)
         g_selectionMs = total / runs;
 }
-BENCHMARK(BM_SelectionChangeDelayed)->Unit(benchmark::kMicrosecond)->Iterations(1000);
+BENCHMARK(BM_SelectionChangeDelayed)->Unit(benchmark::kMicrosecond)->Iterations(benchsupport::iterations(1000));
 
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (!benchsupport::initialize(&argc, argv)) return 1;
+    const int errors = benchsupport::runBenchmarks();
     benchmark::Shutdown();
-    const double factor = qEnvironmentVariableIsSet("ZYL_BENCH_FACTOR")
-                              ? std::max(1.0, qEnvironmentVariable("ZYL_BENCH_FACTOR").toDouble())
-                              : 1.0;
-    bool ok = true;
-    auto check = [&](const char* name, double mean, double goalMs) {
-        if (mean == std::numeric_limits<double>::max())
-            return;
-        std::printf("%s: mean %.3f ms, goal %.0f ms x %.1f\n", name, mean, goalMs, factor);
-        if (mean >= goalMs * factor)
-            ok = false;
-    };
-    check("BM_ExpandHub1000", g_expandMs, 50);
-    check("BM_OpenCollection5000", g_collectionMs, 1000);
-    check("BM_SelectionChangeDelayed", g_selectionMs, 1);
-    std::fflush(stdout);
+    benchsupport::Goals goals;
+    goals.time("BM_ExpandHub1000", g_expandMs, 50);
+    goals.time("BM_OpenCollection5000", g_collectionMs, 1000);
+    goals.time("BM_SelectionChangeDelayed", g_selectionMs, 1);
     g_navBench.reset();
-    return ok ? 0 : 1;
+    return goals.exitCode(errors);
 }

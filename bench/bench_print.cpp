@@ -8,6 +8,9 @@
 //                          "printCategoryAttrs.rpx") laid out and saved as a workbook
 // Each reports the process's peak resident memory so far ("peak_MB"); run one benchmark per
 // process (--benchmark_filter) to read its own peak.
+// Goals (the fastest of the repetitions): the contents report within twice the grid printer's
+// time and under 5 s, the workbook under 1 s, the process's peak memory under 300 MB; the
+// program fails (exit 1) when one is missed.
 // Run: bench_print [--benchmark_filter=...]   (see docs/PERFORMANCE.md)
 
 #include "rptCategoryAttrs.h"
@@ -18,10 +21,13 @@
 #include "Report.h"
 #include "Variant.h"
 
+#include "BenchRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QPalette>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -33,12 +39,16 @@
 
 namespace {
 
-constexpr int kRows = 10'000;
+const int kRows = benchsupport::bySize(10'000, 200);
 constexpr int kCols = 8;
 
 double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-#define PRINT_BENCHMARK(fn) \
-    BENCHMARK(fn)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ComputeStatistics("min", minimum)
+#define PRINT_BENCHMARK(fn)                         \
+    BENCHMARK(fn)                                   \
+        ->Unit(benchmark::kMillisecond)             \
+        ->Iterations(1)                             \
+        ->Repetitions(benchsupport::repetitions(5)) \
+        ->ComputeStatistics("min", minimum)
 
 double peakMegabytes() {
     struct rusage usage {};
@@ -77,6 +87,8 @@ void BM_PrintContentsPdf(benchmark::State& state) {
     zyl::FlexGridModel& g = grid();
     int pages = 0;
     for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
         zylprint::rptGridContents report;
         report.LoadLayout(reports() + QStringLiteral("printGridContents.rpx"));
         report.Controls(QStringLiteral("imgLogo")).setVisible(false);
@@ -86,7 +98,9 @@ void BM_PrintContentsPdf(benchmark::State& state) {
         report.Run();
         report.exportPdf(folder().filePath(QStringLiteral("contents.pdf")));
         pages = report.pageCount();
+        benchsupport::keepBest("BM_PrintContentsPdf", double(timer.nsecsElapsed()) / 1e6);
     }
+    if (pages < 1) state.SkipWithError("the report has no page");
     state.counters["pages"] = pages;
     state.counters["peak_MB"] = peakMegabytes();
 }
@@ -96,11 +110,15 @@ void BM_FlexGridPrinterPdf(benchmark::State& state) {
     zyl::FlexGridModel& g = grid();
     int pages = 0;
     for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(folder().filePath(QStringLiteral("grid.pdf")));
         pages = zyl::FlexGridPrinter::print(g, printer, QApplication::font(), QApplication::palette(), {});
+        benchsupport::keepBest("BM_FlexGridPrinterPdf", double(timer.nsecsElapsed()) / 1e6);
     }
+    if (pages < 1) state.SkipWithError("the printer printed no page");
     state.counters["pages"] = pages;
     state.counters["peak_MB"] = peakMegabytes();
 }
@@ -134,7 +152,10 @@ void BM_CategoryWorkbook(benchmark::State& state) {
         runMs = timer.restart();
         report.exportWorkbook(folder().filePath(QStringLiteral("attributes.xlsx")));
         writeMs = timer.elapsed();
+        benchsupport::keepBest("BM_CategoryWorkbook", runMs + writeMs);
     }
+    if (!QFileInfo(folder().filePath(QStringLiteral("attributes.xlsx"))).size())
+        state.SkipWithError("no workbook was written");
     state.counters["run_ms"] = runMs;
     state.counters["write_ms"] = writeMs;
     state.counters["peak_MB"] = peakMegabytes();
@@ -146,9 +167,15 @@ PRINT_BENCHMARK(BM_CategoryWorkbook);
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    if (!benchsupport::initialize(&argc, argv)) return 1;
+    const int errors = benchsupport::runBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    benchsupport::Goals goals;
+    goals.time("BM_PrintContentsPdf", 5000);
+    goals.time("BM_CategoryWorkbook", 1000);
+    if (benchsupport::ran("BM_PrintContentsPdf") && benchsupport::ran("BM_FlexGridPrinterPdf"))
+        goals.ratio(QStringLiteral("the contents report / the grid printer"),
+                    benchsupport::best("BM_PrintContentsPdf") / benchsupport::best("BM_FlexGridPrinterPdf"), 2);
+    goals.check(peakMegabytes() < 300, QStringLiteral("the peak memory %1 MB under 300 MB").arg(peakMegabytes(), 0, 'f', 0));
+    return goals.exitCode(errors);
 }

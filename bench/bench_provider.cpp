@@ -29,6 +29,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include "BenchRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -224,7 +226,7 @@ void BM_Unlink500(benchmark::State& state) {
     state.counters["left"] = left;
     state.counters["body_ms"] = runs ? double(bench.comm->bodyNs) / runs / 1e6 : 0;
 }
-BENCHMARK(BM_Unlink500)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Unlink500)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::iterations(5));
 
 // A multi-update of 500 selected suppliers: the attributes dialog (worked from a timer: one
 // description typed, OK), one carrier with a piece per supplier, the answer, the reload.
@@ -271,7 +273,7 @@ void BM_MultiUpdate500(benchmark::State& state) {
     state.counters["selected"] = selected;
     state.counters["body_ms"] = runs ? double(bench.comm->bodyNs) / runs / 1e6 : 0;
 }
-BENCHMARK(BM_MultiUpdate500)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MultiUpdate500)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::iterations(5));
 
 }  // namespace
 
@@ -282,10 +284,10 @@ int main(int argc, char** argv) {
     // (a message box takes its first button).
     zyl::ScriptedDialogs dialogs;
     dialogs.install();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (!benchsupport::initialize(&argc, argv)) return 1;
+    const int errors = benchsupport::runBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return errors == 0 ? 0 : 1;
 }
 
 #include "bench_provider.moc"

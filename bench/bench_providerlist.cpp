@@ -16,15 +16,20 @@
 #include "Collection.h"
 #include "Dispatch.h"
 #include "HostedControl.h"
+#include "LibraryHost.h"
 #include "Variant.h"
 #include "grid/FlexGrid.h"
 #include "grid/FlexGridModel.h"
 
 #include <QApplication>
+
+#include <cstdio>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include "BenchRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -106,7 +111,8 @@ void BM_AddTo2000(benchmark::State& state) {
     zyl::FlexGridModel* g = page->fg()->model();
     for (auto _ : state) {
         state.PauseTiming();
-        type("SUPPLIER.SUPPLIER_ID", QStringLiteral("S-NEW"));
+        // A supplier the server holds: Add takes its key as the server spells it.
+        type("SUPPLIER.SUPPLIER_ID", QStringLiteral("S-03"));
         type("ITEM_SUPPLIERS.VENDOR_CAT_NO", QStringLiteral("V-NEW"));
         type("ITEM_SUPPLIERS.PRIORITY", QStringLiteral("1"));
         state.ResumeTiming();
@@ -121,8 +127,11 @@ void BM_AddTo2000(benchmark::State& state) {
 
 double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 #define PROVIDERLIST_BENCHMARK(fn)                                                                            \
-    BENCHMARK(fn)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5)->ComputeStatistics("min", \
-                                                                                                   minimum)
+    BENCHMARK(fn)                                                                                \
+        ->Unit(benchmark::kMillisecond)                                                          \
+        ->Iterations(benchsupport::iterations(5))                                                \
+        ->Repetitions(benchsupport::repetitions(5))                                              \
+        ->ComputeStatistics("min", minimum)
 PROVIDERLIST_BENCHMARK(BM_DialogReady1000);
 PROVIDERLIST_BENCHMARK(BM_AddTo2000);
 
@@ -137,9 +146,15 @@ int main(int argc, char** argv) {
     registerZylGridComponent();
     registerZylHostServicesComponent();
     registerZylGenLinksComponent();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    // Add looks the supplier's key up on the server: the sample server on loopback, logged in.
+    zyltest::LibraryHost host;
+    if (!host.start()) {
+        std::fprintf(stderr, "the host did not start: %s\n", qPrintable(host.errorString()));
+        return 1;
+    }
+    if (!benchsupport::initialize(&argc, argv)) return 1;
+    const int errors = benchsupport::runBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    host.stop();
+    return errors == 0 ? 0 : 1;
 }

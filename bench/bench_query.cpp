@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QVariant>
 
+#include "BenchRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -69,7 +71,7 @@ void BM_QueryRoundTrip(benchmark::State& state) {
     }
     state.counters["requests_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_QueryRoundTrip)->Iterations(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_QueryRoundTrip)->Iterations(benchsupport::iterations(1000))->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The transport alone: the same request text sent again and again.
 void BM_SendOnly(benchmark::State& state) {
@@ -84,7 +86,7 @@ void BM_SendOnly(benchmark::State& state) {
     }
     state.counters["requests_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_SendOnly)->Iterations(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SendOnly)->Iterations(benchsupport::iterations(1000))->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The same against a server that keeps the connection alive, as the PDM server does.
 void BM_SendOnlyKeptAlive(benchmark::State& state) {
@@ -104,16 +106,19 @@ void BM_SendOnlyKeptAlive(benchmark::State& state) {
     state.counters["connections"] = server.connectionCount();
     state.counters["requests_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_SendOnlyKeptAlive)->Iterations(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SendOnlyKeptAlive)->Iterations(benchsupport::iterations(1000))->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A reply of 500,000 messages (5,000 in a smoke run).
+const int kLargeReplyMessages = benchsupport::bySize(500000, 5000);
 
 // A reply of 500,000 messages (about 43 MB, the reply's whole text sent with its
 // Content-Length), sent for, read and judged with clsCommWrapper2::SendRequest.
 QByteArray largeReply() {
     QByteArray xml;
-    xml.reserve(44 * 1000 * 1000);
+    xml.reserve(qsizetype(kLargeReplyMessages) * 88);
     xml += "<Response><ResultCode>WARNING</ResultCode><Messages>";
     char line[256];
-    for (int i = 0; i < 500000; ++i) {
+    for (int i = 0; i < kLargeReplyMessages; ++i) {
         std::snprintf(line, sizeof line, "<Message><Code>W-%06d</Code><Description>row %d moved</Description>%s</Message>\n",
                       i, i, i % 10 == 0 ? "<Data><Replace Arg1=\"a\"/></Data>" : "");
         xml += line;
@@ -141,7 +146,7 @@ void BM_LargeReplyRoundTrip(benchmark::State& state) {
         benchmark::DoNotOptimize(xml.size());
     }
 }
-BENCHMARK(BM_LargeReplyRoundTrip)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LargeReplyRoundTrip)->Iterations(benchsupport::iterations(3))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Building the request document alone.
 void BM_BuildRequest(benchmark::State& state) {
@@ -153,15 +158,14 @@ void BM_BuildRequest(benchmark::State& state) {
         benchmark::DoNotOptimize(request.buildrequest(QStringLiteral("SelkoQuery")));
     }
 }
-BENCHMARK(BM_BuildRequest)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildRequest)->Iterations(benchsupport::iterations(1000))->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    if (!benchsupport::initialize(&argc, argv)) return 1;
+    const int errors = benchsupport::runBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return errors == 0 ? 0 : 1;
 }

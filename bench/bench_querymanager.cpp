@@ -11,6 +11,8 @@
 #include "PdmTestServer.h"
 #include "clsCommWrapper2.h"
 
+#include "BenchRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -22,7 +24,8 @@
 
 namespace {
 
-constexpr int kQueryRows = 10000;
+// The rows found: 10,000 (100 in a smoke run).
+const int kQueryRows = benchsupport::bySize(10000, 100);
 
 // 10,000 items "Q-00000" .. "Q-09999" that the search "Q-*" finds, and one more that it does not.
 QByteArray queryBenchSeed() {
@@ -89,7 +92,7 @@ void BM_QueryManagerFind10000(benchmark::State& state) {
     if (b.manager->rows().size() != kQueryRows) state.SkipWithError("unexpected row count");
     state.counters["rows"] = double(b.manager->rows().size());
 }
-BENCHMARK(BM_QueryManagerFind10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_QueryManagerFind10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(benchsupport::iterations(10));
 
 // The server's own answer to the same request document: one HTTP round trip, nothing read.
 void BM_QueryServerAnswer10000(benchmark::State& state) {
@@ -100,7 +103,7 @@ void BM_QueryServerAnswer10000(benchmark::State& state) {
     for (auto _ : state) replyBytes = b.server.post("/pdm/servlet", body).body.size();
     state.counters["reply_MB"] = double(replyBytes) / 1e6;
 }
-BENCHMARK(BM_QueryServerAnswer10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_QueryServerAnswer10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(benchsupport::iterations(10));
 
 // The client's send and judging of the reply (the communication wrapper), without the window.
 void BM_QueryClientSend10000(benchmark::State& state) {
@@ -114,18 +117,17 @@ void BM_QueryClientSend10000(benchmark::State& state) {
         if (code != QLatin1String("OK")) return state.SkipWithError("the send failed");
     }
 }
-BENCHMARK(BM_QueryClientSend10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_QueryClientSend10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(benchsupport::iterations(10));
 
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (!benchsupport::initialize(&argc, argv)) return 1;
     g_queryBench = std::make_unique<QueryBench>();
-    benchmark::RunSpecifiedBenchmarks();
+    const int errors = benchsupport::runBenchmarks();
     benchmark::Shutdown();
     g_queryBench.reset();
-    return 0;
+    return errors == 0 ? 0 : 1;
 }

@@ -7,10 +7,13 @@
 #include "Dispatch.h"
 #include "IRequest.h"
 #include "ObjectAs.h"
+#include "TypedProxies.h"
 #include "Variant.h"
 #include "remote/RemoteBus.h"
 #include "remote/RemoteCodec.h"
 #include "remote/SingleInstance.h"
+
+#include "BenchRun.h"
 
 #include <benchmark/benchmark.h>
 
@@ -134,6 +137,7 @@ int main(int argc, char** argv) {
     if (argc > 2 && std::strcmp(argv[1], "--serve") == 0) return serve(argc, argv, QString::fromLocal8Bit(argv[2]));
 
     QCoreApplication app(argc, argv);
+    zyl::registerTypedProxies();
     // A private bus, so the measurement needs no desktop session and meets no other program.
     QProcess daemon;
     daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
@@ -163,8 +167,8 @@ int main(int argc, char** argv) {
     zyl::registerRemoteComponent(QStringLiteral("zylbench.Served"), zyl::RemoteComponent{name, {}, {}, 5000});
     g_remote = zyl::CreateObject(QStringLiteral("zylbench.Served"));
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (!benchsupport::initialize(&argc, argv)) return 1;
+    const int errors = benchsupport::runBenchmarks();
     benchmark::Shutdown();
 
     g_remote.reset();
@@ -172,7 +176,7 @@ int main(int argc, char** argv) {
     if (!server.waitForFinished(5000)) server.kill();
     daemon.kill();
     daemon.waitForFinished(5000);
-    return 0;
+    return errors == 0 ? 0 : 1;
 }
 
 #include "bench_remote.moc"

@@ -151,7 +151,9 @@ void BM_WhereUsedOfAPartInThousandAssemblies(benchmark::State& state) {
         rows = rowCount(reply);
         benchmark::DoNotOptimize(reply.data());
     }
-    if (rows != kBoltUsers) state.SkipWithError("unexpected row count");
+    // Where used lists every level up to the top items: the assemblies using the bolt and the
+    // ones above them.
+    if (rows < kBoltUsers) state.SkipWithError("unexpected row count");
     state.counters["rows"] = rows;
 }
 BENCHMARK(BM_WhereUsedOfAPartInThousandAssemblies)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -183,10 +185,12 @@ void BM_SmallQueriesConcurrentClients(benchmark::State& state) {
 }
 BENCHMARK(BM_SmallQueriesConcurrentClients)->Threads(1)->Threads(8)->UseRealTime();
 
-// The request of 100,000 fields: 20 items by key (conditions as the client writes them).
+// The request of 100,000 fields (1,000 in a smoke run): 20 items by key (conditions as the
+// client writes them).
+const int kManyFields = benchsupport::bySize(100000, 1000);
 QByteArray hundredThousandFields(const QString& session) {
     QByteArray body = "<OBJECTS><SELECT_FIELDS ID=\"\" TYPE=\"SELECT_FIELDS\">";
-    for (int i = 0; i < 100000; ++i) {
+    for (int i = 0; i < kManyFields; ++i) {
         const QByteArray name = "ITEM.F" + QByteArray::number(i).rightJustified(6, '0');
         body += "<" + name + "></" + name + ">";
     }
@@ -215,7 +219,7 @@ void BM_HundredThousandFields(benchmark::State& state) {
     state.counters["request_MB"] = double(request.size()) / 1e6;
     state.counters["reply_MB"] = double(replyBytes) / 1e6;
 }
-BENCHMARK(BM_HundredThousandFields)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_HundredThousandFields)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(benchsupport::iterations(3));
 
 const char* const kSupplierAttributes[] = {"MANUF_ID",       "MANUF_CAT_NO",      "VENDOR_CAT_NO", "PRIORITY",
                                            "DATE_EFF_FROM",  "DATE_EFF_THRU",     "COMMENTS",      "COMPLIANCE_STATUS",
@@ -335,7 +339,7 @@ void BM_SmallQueryAmongFiftyClients(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
     if (failures) state.SkipWithError("a request failed");
 }
-BENCHMARK(BM_SmallQueryAmongFiftyClients)->Threads(50)->Iterations(200)->UseRealTime();
+BENCHMARK(BM_SmallQueryAmongFiftyClients)->Threads(50)->Iterations(benchsupport::iterations(200))->UseRealTime();
 
 // A small query while another connection's request of 100,000 fields runs all along.
 void BM_SmallQueryBesideALargeOne(benchmark::State& state) {
@@ -368,19 +372,20 @@ void BM_SmallQueryBesideALargeOne(benchmark::State& state) {
     state.counters["max_ms"] = percentile(latencies, 1.0);
     state.counters["large_done"] = large.load();
 }
-BENCHMARK(BM_SmallQueryBesideALargeOne)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2000);
+BENCHMARK(BM_SmallQueryBesideALargeOne)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(benchsupport::iterations(2000));
 
-// Reading a 16 MB request body (the largest the server takes) in the worker, before any
-// method runs: the check for stray ampersands, the parse and the walk over every value.
-// Shapes: plain text, character references, small elements, comments.
+// Reading a 16 MB request body (the largest the server takes; 1 MB in a smoke run) in the
+// worker, before any method runs: the check for stray ampersands, the parse and the walk over
+// every value. Shapes: plain text, character references, small elements, comments.
 void BM_ReadSixteenMegabyteRequest(benchmark::State& state) {
     static const char* const units[] = {"xxxxxxxx", "&amp;&lt;", "<a>x</a>", "<!--x-->"};
+    const qsizetype size = benchsupport::bySize(16, 1) * 1024 * 1024;
     const QByteArray unit = units[state.range(0)];
     const QByteArray head = "<Request><Method><Name>GetTaskCount</Name><MethodID>1</MethodID><PARAMS><X>";
     const QByteArray tail = "</X></PARAMS></Method></Request>";
     QByteArray body = head;
-    body.reserve(16 * 1024 * 1024);
-    while (body.size() + unit.size() + tail.size() <= 16 * 1024 * 1024) body += unit;
+    body.reserve(size);
+    while (body.size() + unit.size() + tail.size() <= size) body += unit;
     body += tail;
     bool parsed = false;
     for (auto _ : state) {
@@ -415,7 +420,7 @@ void BM_RefusedLogin(benchmark::State& state) {
     for (auto _ : state) refused = client.post(login).contains("unknown user or wrong password") && refused;
     if (!refused) state.SkipWithError("a login was not refused as expected");
 }
-BENCHMARK(BM_RefusedLogin)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
+BENCHMARK(BM_RefusedLogin)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(benchsupport::iterations(40));
 
 }  // namespace
 

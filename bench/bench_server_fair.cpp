@@ -9,9 +9,10 @@
 //     small requests' latencies (p50, p99, worst), and the reads answered per second.
 //   - BM_SmallWriteBesideFourCheckOutLoops: one user runs four loops of "CheckOutObject" and
 //     "UndoCheckOut" of items of 9,990 lines each (four sessions of his; each check-out copies
-//     the 9,990 lines, each undo removes them); meanwhile another user sends an "UpdateObj" of
-//     an item of his every 50 ms for five seconds. The small write's latencies (p50, p99,
-//     worst) and the check-outs and undos done per second.
+//     the 9,990 lines, each undo removes them); once each loop has done a round, another user
+//     sends an "UpdateObj" of an item of his every 50 ms for five seconds. The small write's
+//     latencies (p50, p99, worst), the check-outs and undos done per second meanwhile, and the
+//     machine's load average.
 // Figures: docs/PERFORMANCE.md, sections "Server: a small request beside sixteen costly reads"
 // and "A small write beside large check-outs".
 
@@ -23,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -33,6 +35,7 @@
 #include <cstdio>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -42,6 +45,9 @@ constexpr int kPartsEach = 999;
 constexpr int kReaders = 16;
 constexpr int kLines = kAssemblies * (kPartsEach + 1);
 constexpr int kCheckOutItems = 4;  // released items of kAssemblies * kPartsEach lines each
+// How long the small requests are sent beside the large ones (half a second in a smoke run).
+const std::chrono::milliseconds kReadSeconds{benchsupport::bySize(3000, 500)};
+const std::chrono::milliseconds kWriteSeconds{benchsupport::bySize(5000, 500)};
 
 QByteArray fairItem(const QByteArray& key, const QByteArray& status = "UNDEFINED") {
     return "<ITEM ITEM_KEY=\"" + key + "\" REVISION=\"A\" ITEM_NAME=\"Part\" STATUS=\"" + status + "\" PROJECT_ID=\"P1\"/>";
@@ -128,8 +134,9 @@ struct Fixture {
 
 std::unique_ptr<Fixture> g_fixture;
 
-// The goal of BM_SmallWriteBesideFourCheckOutLoops: the slowest small write under 200 ms, with
-// every check-out and undo done. The program exits 1 when the benchmark ran and missed it.
+// The goal of BM_SmallWriteBesideFourCheckOutLoops: the slowest small write under 200 ms (times
+// ZYL_BENCH_FACTOR), with every check-out and undo done. The program exits 1 when the benchmark
+// ran and missed it.
 constexpr double kSmallWriteGoalMs = 200;
 enum class Goal { NotRun, Met, Missed };
 Goal g_smallWriteGoal = Goal::NotRun;
@@ -173,7 +180,7 @@ void BM_SmallRequestBesideSixteenCostlyReads(benchmark::State& state) {
         QThread::msleep(200);  // the reads are under way
         const auto start = std::chrono::steady_clock::now();
         int n = 0;
-        while (std::chrono::steady_clock::now() - start < std::chrono::seconds(3)) {
+        while (std::chrono::steady_clock::now() - start < kReadSeconds) {
             auto sent = std::chrono::steady_clock::now();
             if (!small.post(count).contains("<DeResult>0</DeResult>")) state.SkipWithError("GetTaskCount failed");
             countMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count());
@@ -208,15 +215,18 @@ void BM_SmallWriteBesideFourCheckOutLoops(benchmark::State& state) {
     small.post(pdmtest::request(pdmtest::sessionInfo(light), "GetTaskCount"));  // a session that has been working
     std::vector<double> updateMs;
     std::atomic<int> rounds{0}, refused{0};
+    int measuredRounds = 0;
     double seconds = 0;
     for (auto _ : state) {
         std::atomic<bool> running{true};
+        std::atomic<int> warmLoops{0};
         std::vector<std::thread> loops;
         for (int i = 0; i < kCheckOutItems; ++i)
             loops.emplace_back([&, i] {
                 Client client;
                 if (!client.open(f.server.port())) return;
                 const QByteArray item = "CO-" + QByteArray::number(i + 1);
+                bool warm = false;
                 while (running) {
                     const bool out = client.post(revisionRequest(heavy[size_t(i)], "CheckOutObject", item, "A"))
                                          .contains("<ResultCode>OK</ResultCode>");
@@ -224,33 +234,46 @@ void BM_SmallWriteBesideFourCheckOutLoops(benchmark::State& state) {
                                             .contains("<ResultCode>OK</ResultCode>");
                     if (out && undone) ++rounds;
                     else ++refused;
+                    if (!std::exchange(warm, true)) ++warmLoops;
                 }
             });
-        QThread::msleep(300);  // the loops are under way
+        // The loops are under way: each has checked its item out and back once, so that its
+        // session is known to write large transactions (a session's first one is ranked short).
+        QDeadlineTimer warm(60000);
+        while (warmLoops < kCheckOutItems && refused == 0 && !warm.hasExpired()) QThread::msleep(20);
+        const int roundsBefore = rounds;
         const auto start = std::chrono::steady_clock::now();
         int n = 0;
-        while (std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+        while (std::chrono::steady_clock::now() - start < kWriteSeconds) {
             const auto sent = std::chrono::steady_clock::now();
             if (!small.post(updateRequest(light, ++n)).contains("<ResultCode>OK</ResultCode>")) state.SkipWithError("UpdateObj failed");
             updateMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count());
             QThread::msleep(50);
         }
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        measuredRounds += rounds - roundsBefore;
         running = false;
         for (std::thread& t : loops) t.join();
     }
     if (refused > 0) state.SkipWithError("a check-out or its undo was refused");
+    // The machine's load as the run ends (the goal is for a load of 6 to 8 on eight processors).
+    double load = 0;
+    if (FILE* loadavg = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(loadavg, "%lf", &load) != 1) load = 0;
+        std::fclose(loadavg);
+    }
     const double slowest = percentile(updateMs, 1.0);
-    const bool met = refused == 0 && rounds > 0 && !updateMs.empty() && slowest < kSmallWriteGoalMs;
+    const bool met = refused == 0 && measuredRounds > 0 && !updateMs.empty() && slowest < kSmallWriteGoalMs * benchsupport::goalFactor();
     g_smallWriteGoal = met ? Goal::Met : Goal::Missed;
     if (!met)
         std::fprintf(stderr, "BM_SmallWriteBesideFourCheckOutLoops: goal missed: slowest small write %.0f ms (goal under %.0f ms), "
-                     "%zu writes, %d check-out rounds, %d refused\n", slowest, kSmallWriteGoalMs, updateMs.size(), int(rounds),
-                     int(refused));
+                     "%zu writes, %d check-out rounds, %d refused, load %.1f\n", slowest, kSmallWriteGoalMs * benchsupport::goalFactor(), updateMs.size(),
+                     measuredRounds, int(refused), load);
     state.counters["update_p50_ms"] = percentile(updateMs, 0.5);
     state.counters["update_p99_ms"] = percentile(updateMs, 0.99);
     state.counters["update_max_ms"] = percentile(updateMs, 1.0);
-    state.counters["checkout_rounds_per_s"] = double(rounds) / seconds;
+    state.counters["checkout_rounds_per_s"] = double(measuredRounds) / seconds;
+    state.counters["load"] = load;
 }
 BENCHMARK(BM_SmallWriteBesideFourCheckOutLoops)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

@@ -34,9 +34,9 @@
 namespace {
 
 constexpr int kParents = 64;
-constexpr int kChildren = 16000;
+const int kChildren = benchsupport::bySize(16000, 2400);
 constexpr int kCarriers = 8;
-constexpr int kCarrierLines = 3000;
+const int kCarrierLines = benchsupport::bySize(3000, 300);
 
 QByteArray parentKey(int n) { return "LP-" + QByteArray::number(n); }
 QByteArray childKey(int n) { return "LC-" + QByteArray::number(n); }
@@ -161,9 +161,12 @@ void BM_CreateLinesInOneCarrier(benchmark::State& state) {
     state.counters["server_cpu_us_per_line"] = cpu * 1e6 / (double(lines) * double(state.iterations()));
     state.counters["request_MB"] = double(requestBytes) / 1e6;
 }
-BENCHMARK(BM_CreateLinesInOneCarrier)
-    ->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+// 1,000 to 16,000 lines (1,000 in a smoke run).
+const benchmark::internal::Benchmark* const g_createLines = [] {
+    auto* b = benchmark::RegisterBenchmark("BM_CreateLinesInOneCarrier", BM_CreateLinesInOneCarrier)->Arg(1000);
+    if (!benchsupport::smokeRun()) b->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000);
+    return b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(benchsupport::iterations(2));
+}();
 
 void BM_SmallRequestBesideEightCarriers(benchmark::State& state) {
     Fixture& f = fixture();

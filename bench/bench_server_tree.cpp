@@ -7,7 +7,7 @@
 //     byte read); counters: its rows, the server process's CPU time (user and system, from /proc)
 //     per request and per row, the reply's size.
 //   - BM_TreeOneLevel: the root and its first level (a fixed number of rows at any size).
-// The structure's rows: BENCH_TREE_ROWS (default 100,000). With BENCH_TREE_BASELINE naming another
+// The structure's rows: BENCH_TREE_ROWS (default 100,000; 1,000 in a smoke run). With BENCH_TREE_BASELINE naming another
 // server program (an older build), a second server of that program loads the same data set and
 // every request goes to both in turn, the other's figures as the "baseline_" counters (its wall
 // time in ms per request) and "same_reply" 1 when both replies were the same to the byte. After
@@ -18,6 +18,7 @@
 #include "BenchFixtureMain.h"
 #include "PasswordHash.h"
 #include "PdmTestServer.h"
+#include "ShippedColumns.h"
 #include "StructureSeed.h"
 
 #include <benchmark/benchmark.h>
@@ -35,6 +36,7 @@
 #include <chrono>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -42,7 +44,7 @@ namespace {
 int structureRows() {
     bool ok = false;
     const int rows = qEnvironmentVariableIntValue("BENCH_TREE_ROWS", &ok);
-    return ok && rows > 0 ? rows : 100000;
+    return ok && rows > 0 ? rows : benchsupport::bySize(100000, 1000);
 }
 
 // One server process: this build's, or the baseline's.
@@ -87,14 +89,20 @@ struct Fixture {
 
 std::unique_ptr<Fixture> g_fixture;
 
-// The template's columns ("Item structure.zylitmst", MAIN) with the originating application the
-// tree's rows carry.
+// The shipped template's columns ("Item structure.zylitmst", MAIN, read from the template) with
+// the originating application the tree's rows carry.
 QByteArray treeRequest(const QString& session, int levels) {
+    static const QStringList columns = [] {
+        QStringList read = pdmtest::shippedColumns(QStringLiteral("templates/Item structure.zylitmst"), QStringLiteral("MAIN"));
+        if (read.isEmpty()) {
+            std::fprintf(stderr, "bench_server_tree: no columns in %s/templates/Item structure.zylitmst\n",
+                         qUtf8Printable(pdmtest::shippedConfigDir()));
+            std::exit(1);
+        }
+        return read << QStringLiteral("ITEM.ORIGINATING_APP");
+    }();
     QByteArray select = "<SELECT_FIELDS ID=\"\" TYPE=\"SELECT_FIELDS\">";
-    for (const char* name : {"ITEM.ITEM_KEY", "ITEM.REVISION", "CHILD_LINKS.FIND_NO", "CHILD_LINKS.QUANTITY", "ITEM.ITEM_NAME",
-                             "ITEM.STATUS", "ITEM.ITEM_CLASS", "ITEM.DATE_EFF_FROM", "ITEM.DATE_EFF_THRU",
-                             "CHILD_LINKS.ALTERNATES", "ITEM.ORIGINATING_APP"})
-        select += QByteArray("<") + name + "></" + name + ">";
+    for (const QString& column : columns) select += "<" + column.toUtf8() + "></" + column.toUtf8() + ">";
     select += "</SELECT_FIELDS>";
     return pdmtest::request(pdmtest::sessionInfo(session, QString::fromLatin1(pdm::StructureSeed::kProject)),
                             QStringLiteral("SelkoQueryEffectiveTree"),
@@ -218,7 +226,7 @@ void runTree(benchmark::State& state, int levels) {
 }
 
 void BM_TreeEveryLevel(benchmark::State& state) { runTree(state, 0); }
-BENCHMARK(BM_TreeEveryLevel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_TreeEveryLevel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(benchsupport::iterations(5));
 
 void BM_TreeOneLevel(benchmark::State& state) { runTree(state, 2); }
 BENCHMARK(BM_TreeOneLevel)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -34,6 +34,8 @@
 #include "FlexGrid.h"
 #include "xml/XmlDocument.h"
 
+#include "BenchRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -266,15 +268,15 @@ void BM_Unlink500Rows(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_TabRefreshToFilledGrid)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_AsyncExchangeAlone)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_TabRefreshToFilledGrid)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::iterations(10));
+BENCHMARK(BM_AsyncExchangeAlone)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::iterations(10));
 BENCHMARK(BM_TabBuildRequest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TabToolStatesAfterFill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAllInCollection5000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TabFillGrid)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_FillGridFromXmlAlone)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_TabFillGrid)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::iterations(10));
+BENCHMARK(BM_FillGridFromXmlAlone)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::iterations(10));
 BENCHMARK(BM_SetToolbarState100)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Unlink500Rows)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Unlink500Rows)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::iterations(10));
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
@@ -293,10 +295,10 @@ int main(int argc, char** argv) {
     host.setCommDefaults(server.host(), server.port(), 30000);
     g_host = &host;
     g_server = &server;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (!benchsupport::initialize(&argc, argv)) return 1;
+    const int errors = benchsupport::runBenchmarks();
     benchmark::Shutdown();
     host.restoreCommDefaults();
     host.stop();
-    return 0;
+    return errors == 0 ? 0 : 1;
 }

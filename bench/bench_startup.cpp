@@ -6,12 +6,19 @@
 //                          (a later login: the definitions are downloaded already)
 //   BM_LoginServerReplay   the requests of that login, recorded once, sent again to the server over
 //                          HTTP (the server's share of the login)
-// After the run, the ratios: the program's start to the floor's (goal: at most 1.5) and the login
-// to the server's replay (goal: at most 2). On a shared machine the load changes from one
+//   BM_OpenSmallStructure  after that login, the pump's structure (P-1000, a dozen rows) opened as
+//                          the user opens it: from the OK of File > New Workspace... (item
+//                          structure, released) to the window's tree painted; beside each, the
+//                          window floor (bench_startup_floor --window): a window of Qt's own with
+//                          three tool bars of 110 actions, five tabs and a tree of 12 rows, made in
+//                          a running program, to its tree painted
+// After the run, the ratios: the program's start to the floor's (goal: at most 1.3 under a display,
+// 1.5 offscreen, where a program draws its windows itself), the login to the server's replay
+// (goal: at most 2) and the small structure's opening to the window floor (goal: at most 1.5). On a shared machine the load changes from one
 // benchmark to the next, so each iteration of BM_ProgramStart also starts the floor once and each
 // iteration of BM_Login also replays its requests once: each ratio is the median of those pairs'
 // ratios. The program fails (exit 1) when a ratio is above its goal or was not measured (a
-// benchmark skipped or filtered out, a start that showed no window).
+// benchmark skipped, a start that showed no window).
 //
 // Both programs write "zyl.startup: shown ..." when a window is first painted (the debug level of
 // the logging category zyl.startup, switched on here); the time is taken from the process's start
@@ -31,21 +38,29 @@
 
 #include "ModGeneral.h"
 
+#include "FlexGrid.h"
+
 #include "PdmTestServer.h"
+
+#include "BenchRun.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -64,6 +79,18 @@
 namespace {
 
 QString binDir() { return QCoreApplication::applicationDirPath(); }
+
+// The platform the programs draw on: as childEnvironment gives it.
+bool offscreen() {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty()) return platform.startsWith("offscreen");
+    return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// The goal of the program's start against the bare dialog's: under a display the window system
+// draws both alike; offscreen each program paints its windows into its own memory, which weighs
+// the program's several windows (splash, main window, dialog) more against the floor's one.
+double startGoal() { return offscreen() ? 1.5 : 1.3; }
 QString shareTree() { return QDir::cleanPath(binDir() + QStringLiteral("/../share/KvoPLM")); }
 
 using zyltest::copyTree;
@@ -191,27 +218,33 @@ struct Startup {
     std::map<std::string, std::vector<double>> samples;
     bool ready = false;
 
-    // A login in a fresh copy of the warm tree (pointed at `port`); its seconds, negative on failure.
-    double login(quint16 port) {
+    // A login in a fresh copy of the warm tree (pointed at `port`); its seconds (with `open`,
+    // those of the pump's structure opened after it), negative on failure.
+    double login(quint16 port, bool open = false) {
         QTemporaryDir tree(work.filePath(QStringLiteral("login-XXXXXX")));
         copyTree(warmTree, tree.path());
         // The earlier login's program closed: its connection record is gone, as a close leaves it.
         QFile::remove(tree.path() + QStringLiteral("/KvoPLM/connections/CurrentConnection.xml"));
         pointAt(tree.path(), port);
-        return runLoginChild(tree.path());
+        return runLoginChild(tree.path(), open);
     }
-    static double runLoginChild(const QString& appData) {
+    // The child's login (and with `open` the pump's structure opened after it): the seconds
+    // of what it timed ("login", or "open"), negative on failure.
+    static double runLoginChild(const QString& appData, bool open = false) {
         QProcess child;
         child.setProcessEnvironment(childEnvironment(appData));
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--login-child")});
+        QStringList arguments{QStringLiteral("--login-child")};
+        if (open) arguments << QStringLiteral("--open");
+        child.start(QCoreApplication::applicationFilePath(), arguments);
         if (!child.waitForFinished(120000)) {
             child.kill();
             child.waitForFinished();
             return -1;
         }
         const QByteArray out = child.readAllStandardOutput();
-        const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("^login (\\d+) ns$"), QRegularExpression::MultilineOption)
-                                                  .match(QString::fromLatin1(out));
+        const QString what = open ? QStringLiteral("open") : QStringLiteral("login");
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("^%1 (\\d+) ns$").arg(what), QRegularExpression::MultilineOption).match(QString::fromLatin1(out));
         if (!match.hasMatch()) {
             std::fprintf(stderr, "bench_startup: the login child failed:\n%s%s\n", out.constData(), child.readAllStandardError().constData());
             return -1;
@@ -304,7 +337,7 @@ void BM_FloorStart(benchmark::State& state) {
     }
     record(state, "floor", all);
 }
-BENCHMARK(BM_FloorStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_FloorStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchsupport::iterations(10));
 
 void BM_ProgramStart(benchmark::State& state) {
     if (!startup().prepare()) {
@@ -332,7 +365,7 @@ void BM_ProgramStart(benchmark::State& state) {
     record(state, "program", all);
     startup().samples["floor beside"] = floors;
 }
-BENCHMARK(BM_ProgramStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ProgramStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchsupport::iterations(30));
 
 void BM_Login(benchmark::State& state) {
     if (!startup().prepare()) {
@@ -355,7 +388,7 @@ void BM_Login(benchmark::State& state) {
     record(state, "login", all);
     startup().samples["server beside"] = server;
 }
-BENCHMARK(BM_Login)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Login)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchsupport::iterations(10));
 
 void BM_LoginServerReplay(benchmark::State& state) {
     if (!startup().prepare()) {
@@ -371,14 +404,105 @@ void BM_LoginServerReplay(benchmark::State& state) {
     state.counters["requests"] = double(startup().recorded.size());
     record(state, "server", all);
 }
-BENCHMARK(BM_LoginServerReplay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_LoginServerReplay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchsupport::iterations(10));
+
+// The window floor: a window of Qt's own made in a running program, to its tree painted; the
+// seconds, negative when it showed none.
+double windowFloorSeconds() {
+    QProcess floor;
+    floor.setProcessEnvironment(childEnvironment(QString()));
+    floor.start(binDir() + QStringLiteral("/bench_startup_floor"), {QStringLiteral("--window")});
+    if (!floor.waitForFinished(60000)) {
+        floor.kill();
+        floor.waitForFinished();
+        return -1;
+    }
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("^window (\\d+) ns$"), QRegularExpression::MultilineOption)
+            .match(QString::fromLatin1(floor.readAllStandardOutput()));
+    return match.hasMatch() ? match.captured(1).toDouble() / 1e9 : -1;
+}
+
+void BM_OpenSmallStructure(benchmark::State& state) {
+    if (!startup().prepare()) {
+        state.SkipWithError("no server or no first login");
+        return;
+    }
+    std::vector<double> all;
+    std::vector<double> floors;
+    for (auto _ : state) {
+        const double seconds = startup().login(startup().server.port(), true);
+        if (seconds < 0) {
+            state.SkipWithError("the pump's structure did not open");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        all.push_back(seconds);
+        floors.push_back(windowFloorSeconds());
+    }
+    record(state, "open", all);
+    startup().samples["window floor beside"] = floors;
+}
+BENCHMARK(BM_OpenSmallStructure)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchsupport::iterations(10));
 
 // ---- The login child ---------------------------------------------------------------------------
+
+// Tells when a workspace window's tree (the main pane's grid "TreeExplorer") was painted with
+// rows in it.
+struct TreePainted : QObject {
+    bool painted = false;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint) return false;
+        auto* grid = qobject_cast<zyl::FlexGrid*>(watched->parent());
+        if (grid && grid->objectName() == QLatin1String("TreeExplorer") && grid->model()->Rows() > grid->model()->FixedRows())
+            painted = true;
+        return false;
+    }
+};
+
+// The pump's structure opened in the program as the user opens it (File > New Workspace...,
+// "Item structure", "Released", P-1000, OK): the nanoseconds from the OK to the window's tree
+// painted, negative when it did not show.
+qint64 openPumpStructure(MainFrame* frame) {
+    QElapsedTimer clock;
+    bool pressed = false;
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || dialog->objectName() != QLatin1String("dlgNew") || !dialog->isVisible()) return;
+        auto* types = dialog->findChild<QListWidget*>(QStringLiteral("lstTypes"));
+        auto* modes = dialog->findChild<QComboBox*>(QStringLiteral("cmbMode"));
+        auto* root = dialog->findChild<QLineEdit*>(QStringLiteral("txtRootKey"));
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        QAbstractButton* ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+        if (!types || !modes || !root || !ok) return;
+        poll.stop();
+        const QList<QListWidgetItem*> structure = types->findItems(QStringLiteral("Item structure"), Qt::MatchExactly);
+        if (!structure.isEmpty()) types->setCurrentItem(structure.first());
+        modes->setCurrentIndex(modes->findText(QStringLiteral("Released")));
+        root->setText(QStringLiteral("P-1000"));
+        pressed = true;
+        clock.start();
+        ok->click();
+    });
+    TreePainted tree;
+    QApplication::instance()->installEventFilter(&tree);
+    poll.start();
+    if (frame) frame->ShowNewSpaceWizard();
+    poll.stop();
+    QElapsedTimer wait;
+    wait.start();
+    while (pressed && !tree.painted && wait.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QApplication::instance()->removeEventFilter(&tree);
+    return pressed && tree.painted ? clock.nsecsElapsed() : -1;
+}
 
 // The program's start-up in this process: the login dialog answered as soon as it shows (anna,
 // her password, project P100, OK), then the time from the OK to the main window with its status
 // bar filled, written as "login <ns> ns".
 int loginChild(int argc, char** argv) {
+    const bool open = argc > 2 && std::strcmp(argv[2], "--open") == 0;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zyl"));
     ModGeneral::SetAppTitle(QStringLiteral("zyl"));
@@ -438,6 +562,16 @@ int loginChild(int argc, char** argv) {
     QCoreApplication::processEvents();  // the main window painted with its status
     std::printf("login %lld ns\n", static_cast<long long>(clock.nsecsElapsed()));
     std::fflush(stdout);
+    if (open) {
+        const qint64 ns = openPumpStructure(frame);
+        if (ns < 0) {
+            std::fprintf(stderr, "login child: the pump's structure did not open\n");
+            std::fflush(stderr);
+            std::_Exit(1);
+        }
+        std::printf("open %lld ns\n", static_cast<long long>(ns));
+        std::fflush(stdout);
+    }
     // No close: the next login starts from a copy of the tree without this one's connection.
     std::_Exit(0);
 }
@@ -447,8 +581,8 @@ int loginChild(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--login-child") == 0) return loginChild(argc, argv);
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (!benchsupport::initialize(&argc, argv)) return 1;
+    const int errors = benchsupport::runBenchmarks();
     // Each ratio is the median of the iterations' own ratios (each start beside the floor's
     // start that followed it, each login beside the replay of its requests): a change of the
     // machine's load between two iterations moves both of a pair. The program fails (exit 1)
@@ -457,32 +591,37 @@ int main(int argc, char** argv) {
         std::sort(v.begin(), v.end());
         return v.empty() ? 0.0 : (v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2);
     };
-    bool met = true;
-    // A ratio that was not measured whole (its benchmark was skipped or filtered out, or a
-    // start beside it showed no window) fails the run: it had been left out, so a run whose
-    // floor never started, or that ran neither pair, ended with 0.
-    const auto ratio = [&](const char* a, const char* b, const char* what, double goal) {
+    benchsupport::Goals goals;
+    // A ratio that was not measured whole (its benchmark was skipped, or a start beside it showed
+    // no window) fails the run: it had been left out, so a run whose floor never started, or that
+    // ran neither pair, ended with 0. One whose benchmarks were filtered out is not judged.
+    const auto ratio = [&](const char* a, const char* b, const char* benchmarkName, const char* what, double goal) {
+        if (!benchsupport::ran(benchmarkName)) return;
         const auto& samples = startup().samples;
         std::vector<double> ratios;
         if (samples.count(a) && samples.count(b) && samples.at(a).size() == samples.at(b).size())
             for (size_t i = 0; i < samples.at(a).size(); ++i)
                 if (samples.at(a)[i] > 0 && samples.at(b)[i] > 0) ratios.push_back(samples.at(a)[i] / samples.at(b)[i]);
         if (ratios.empty() || ratios.size() != samples.at(a).size()) {
-            std::printf("%s: not measured (%d of %d pairs)  MISSED\n", what, int(ratios.size()),
-                        samples.count(a) ? int(samples.at(a).size()) : 0);
-            met = false;
+            goals.check(false, QStringLiteral("%1: not measured (%2 of %3 pairs)")
+                                   .arg(QLatin1String(what))
+                                   .arg(ratios.size())
+                                   .arg(samples.count(a) ? samples.at(a).size() : 0));
             return;
         }
-        const double r = median(ratios);
-        std::printf("%s: %.1f ms / %.1f ms (medians), ratio %.2f (median of %d pairs; goal: at most %.1f)%s\n", what,
-                    median(samples.at(a)) * 1000, median(samples.at(b)) * 1000, r, int(ratios.size()), goal,
-                    r <= goal ? "" : "  MISSED");
-        met = met && r <= goal;
+        goals.ratio(QStringLiteral("%1: %2 ms / %3 ms (medians), median of %4 pairs")
+                        .arg(QLatin1String(what))
+                        .arg(median(samples.at(a)) * 1000, 0, 'f', 1)
+                        .arg(median(samples.at(b)) * 1000, 0, 'f', 1)
+                        .arg(ratios.size()),
+                    median(ratios), goal);
     };
-    ratio("program", "floor beside", "program start to the login dialog / bare Qt dialog", 1.5);
-    ratio("login", "server beside", "login to the filled main window / the server's answers", 2.0);
+    ratio("program", "floor beside", "BM_ProgramStart", "program start to the login dialog / bare Qt dialog", startGoal());
+    ratio("login", "server beside", "BM_Login", "login to the filled main window / the server's answers", 2.0);
+    ratio("open", "window floor beside", "BM_OpenSmallStructure",
+          "the pump's structure from OK to its tree painted / the window floor", 1.5);
     benchmark::Shutdown();
     startup().server.stop();
     std::fflush(stdout);
-    return met ? 0 : 1;
+    return goals.exitCode(errors);
 }

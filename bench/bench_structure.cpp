@@ -16,7 +16,9 @@
 //   Ctrl+End         the key: the last row becomes the current one, scrolled into sight
 //   attributes       the property pane's refresh for the current row (the last one): the
 //                    attributes tab asks for the item and shows its values
-//   find             the finder's search ("Exact") for the key of a row near the end
+//   find             the Find tool: a part of the key of a row near the end typed into its window
+//                    ("Contains", letter case ignored), from the click on Find to the window closed
+//                    and the tree painted with the row found current
 // plus the protocol requests the server received in each step, the resident memory after opening
 // every level and the peak of the child, the heap in use per row, the page faults of the first
 // opening of every level, and the server's share of both openings (the same tree requests sent
@@ -24,13 +26,15 @@
 // Each size runs in a child process of its own (a fresh heap for the memory figures), all of them
 // against one server; the parent prints one table with the best of the repetitions, their median
 // and the growth per tenfold. Goals (at the largest size; times ZYL_BENCH_FACTOR): opening one
-// level under 2 s, every level under 20 s with under 1 GB of memory (the child's peak), the hub's
-// expansion and collapse, a click, Ctrl+End and the attributes under 50 ms each, find under 0.3 s,
-// collapse and expand all under 1 s; the server's tree of every level at most 5 µs a row, and
-// its seed load at most 30 s a million rows. Growth per tenfold: at most 1.5 for each step that shows a
-// fixed number of rows (the hub's steps where the hub has its full 1,000 parts at both sizes) and at
-// most 10 for each that goes through every row (opening every level, the level buttons, find),
-// from the best times, a time under 10 ms read as 10 ms (kGrowthFloorMs). Requests: the same number at every size for every step (none reads rows already loaded). The
+// level under 1 s, every level under 4 s with under 500 MB of memory (the child's peak), the hub's
+// expansion and collapse under 50 ms each, the level buttons, a click, Ctrl+End and the
+// attributes under 30 ms each, find under 0.1 s; the server's tree of every level at most 2 µs a
+// row (from 100,000 rows), its seed load at most 5 s a million rows and, from a million rows, its
+// peak memory after the load under 400 MB. Growth per tenfold: at most 1.2 for each step that
+// shows a fixed number of rows (the hub's steps where the hub has its full 1,000 parts at both
+// sizes) and at most 10 for each that goes through every row (opening every level, the level
+// buttons, find), from the best times, a time under 10 ms read as 10 ms (kGrowthFloorMs).
+// Requests: the same number at every size for every step (none reads rows already loaded). The
 // program fails (exit 1) when a goal is missed.
 // Run: build/bin/bench_structure [--sizes 100,1000,10000,100000,1000000] [--repetitions 3]
 // With ZYL_BENCH_CHILD_WRAPPER="valgrind --tool=callgrind --instr-atstart=no" each child runs under
@@ -40,8 +44,7 @@
 #include "ctlMainPane.h"
 #include "ctlWorkspace.h"
 
-#include "clsFind.h"
-
+#include "BenchRun.h"
 #include "BenchWorkspaceManager.h"
 
 #include "LibraryHost.h"
@@ -62,6 +65,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QProcess>
@@ -94,27 +100,34 @@ struct StepSpec {
     double goalMs;  // at the largest size
 };
 const StepSpec kSteps[] = {
-    {"open one level", false, 2000}, {"expand the hub", false, 50}, {"collapse the hub", false, 50},
-    {"open", true, 20000},           {"collapse all", true, 1000},  {"expand all", true, 1000},
-    {"click", false, 50},            {"Ctrl+End", false, 50},       {"attributes", false, 50},
-    {"find", true, 300},
+    {"open one level", false, 1000}, {"expand the hub", false, 50}, {"collapse the hub", false, 50},
+    {"open", true, 4000},            {"collapse all", true, 30},    {"expand all", true, 30},
+    {"click", false, 30},            {"Ctrl+End", false, 30},       {"attributes", false, 30},
+    {"find", true, 100},
 };
-constexpr double kMemoryGoalMb = 1024;
+constexpr double kMemoryGoalMb = 500;
+// The growth per tenfold of a step that shows a fixed number of rows, and of one that goes
+// through every row.
+constexpr double kFixedGrowth = 1.2;
+constexpr double kEveryRowGrowth = 10;
 // Growth is read from times of at least this much: a step of a few milliseconds is at the grain
 // of the event passes and the paint it is timed to, and a shared machine moves it by more than
 // half between two children (6.7 and 12 ms for the same attributes at 100 and 1,000 rows, back
 // to 7.0 and 5.4 at 10,000 and 100,000). A step that really grows passes the floor at the
 // larger size and is judged on its own times from there.
 constexpr double kGrowthFloorMs = 10;
-constexpr double kServerMicrosPerRow = 5;
-constexpr double kSeedSecondsPerMillion = 30;
+constexpr double kServerMicrosPerRow = 2;
+constexpr double kSeedSecondsPerMillion = 5;
+// The server's peak memory after loading the data set (a million rows or more).
+constexpr double kSeedPeakMb = 400;
 
 // The data set holds a structure of one row first (the one the shared host opens in its own
 // window), then one structure per size: size i has the prefix "G{i + 2}".
 QByteArray structurePrefix(int index) { return "G" + QByteArray::number(index + 2); }
 
-double statusMb(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
+// A field of a process's status in MB (kB in the file); 0 when it cannot be read.
+double processStatusMb(qint64 pid, const char* field) {
+    QFile status(pid > 0 ? QStringLiteral("/proc/%1/status").arg(pid) : QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n'))
@@ -288,6 +301,43 @@ QString keyNearTheEnd(const zyl::FlexGridModel& g, const QByteArray& prefix) {
     return QString();
 }
 
+// The rows a search marked (their first scrollable cell coloured).
+QList<int> markedRows(const zyl::FlexGridModel& g) {
+    QList<int> marked;
+    for (int r = g.FixedRows(); r < g.Rows(); ++r) {
+        const zyl::FlexGridModel::CellFormat* format = g.cellFormat(r, g.FixedCols());
+        if (format && format->backColor != 0) marked << r;
+    }
+    return marked;
+}
+
+// The workspace's Find tool: its window opened (the tool's command), the text typed into it as
+// the user types it, and Find clicked. The milliseconds from the click to the window closed and
+// the tree painted; negative when no find window showed.
+double findWithTheTool(zylsp::ctlWorkspace* ws, zyl::FlexGrid* tree, const QString& text) {
+    QElapsedTimer clock;
+    bool clicked = false;
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* window = QApplication::activeModalWidget();
+        if (!window || window->objectName() != QLatin1String("frmFind") || !window->isVisible()) return;
+        auto* field = window->findChild<QLineEdit*>(QStringLiteral("txtSearchText"));
+        auto* find = window->findChild<QPushButton*>(QStringLiteral("cmdFind"));
+        if (!field || !find) return;
+        poll.stop();
+        QTest::keyClicks(field, text);  // the Find button is enabled as the text is typed
+        clicked = true;
+        clock.start();
+        QTest::mouseClick(find, Qt::LeftButton);
+    });
+    poll.start();
+    if (ws) ws->showFind();
+    poll.stop();
+    structureSettle(tree);
+    return clicked ? double(clock.nsecsElapsed()) / 1e6 : -1;
+}
+
 bool cellsHold(const zyl::FlexGridModel& g, const QString& text) {
     for (int r = g.FixedRows(); r < g.Rows(); ++r)
         for (int c = 0; c < g.Cols(); ++c)
@@ -425,7 +475,7 @@ int runChild(quint16 port, int index, int size, int repetitions) {
         if (g->Rows() - g->FixedRows() != rows)
             return fail(QStringLiteral("%1 rows instead of %2").arg(g->Rows() - g->FixedRows()).arg(rows));
         if (rep == 0) {
-            rssOpen = statusMb("VmRSS:");
+            rssOpen = processStatusMb(0, "VmRSS:");
             heapPerRow = (heapInUseBytes() - heapBefore) / rows;
             faultsOpen = minorFaults() - faultsBefore;
         }
@@ -471,18 +521,25 @@ int runChild(quint16 port, int index, int size, int repetitions) {
         if (!child.paneAttributes() || !cellsHold(*child.paneAttributes()->model(), lastKey))
             return fail(QStringLiteral("the attributes tab does not show %1").arg(lastKey));
 
+        // The Find tool: a part of a key near the end typed into its window (the first condition,
+        // "Contains", letter case ignored), timed from the click on Find to the window closed and
+        // the tree painted with the row found current and marked.
         const QString key = keyNearTheEnd(*g, prefix);
-        zylfind::clsFind finder;
-        finder.setGrid(tree);
-        step("find", [&] {
-            finder.MarkFoundRows(key, QStringLiteral("Exact"), false);
-            structureSettle(tree);
-        });
-        if (key.isEmpty() || finder.Count() != 1)
-            return fail(QStringLiteral("the search for \"%1\" found %2 rows").arg(key).arg(finder.Count()));
+        const QString part = key.mid(1).toLower();
+        double findMs = -1;
+        step("find", [&] { findMs = findWithTheTool(child.openWorkspace(), tree, part); });
+        if (findMs < 0)
+            return fail(QStringLiteral("the Find tool showed no window"));
+        times[QStringLiteral("find")].back() = findMs;
+        if (!child.dialogs.records().isEmpty())
+            return fail(child.dialogs.records().at(0).text);
+        const QList<int> marked = markedRows(*g);
+        if (key.isEmpty() || marked.size() != 1 || g->Row() != marked.value(0) || g->TextMatrix(g->Row(), keyCol) != key)
+            return fail(QStringLiteral("the search for \"%1\" marked %2 rows, row %3 current").arg(part).arg(marked.size()).arg(g->Row()));
+        paneFollowed();
     }
     std::printf("MEMORY %d rows=%d hub=%d rss_open=%.1f peak=%.1f heap_row=%.0f reply_mb=%.1f faults_open=%ld\n", size, rows,
-                shape.hub, rssOpen, statusMb("VmHWM:"), heapPerRow, replyMb, faultsOpen);
+                shape.hub, rssOpen, processStatusMb(0, "VmHWM:"), heapPerRow, replyMb, faultsOpen);
     for (auto& [name, v] : times) {
         std::sort(v.begin(), v.end());
         const QByteArray id = name.toUtf8().replace(' ', '_');
@@ -534,9 +591,12 @@ int runParent(const QList<int>& sizes, int repetitions, const QString& program) 
         return 2;
     }
     const double loadSeconds = double(loading.elapsed()) / 1000.0;
+    // The server's peak memory so far: the load's (no request has been served).
+    const double seedPeakMb = processStatusMb(server.processId(), "VmHWM:");
     int loadedRows = 0;
     for (const int size : sizes) loadedRows += size;
-    std::printf("server: %d structures (%d rows) loaded in %.1f s\n", int(sizes.size()), loadedRows, loadSeconds);
+    std::printf("server: %d structures (%d rows) loaded in %.1f s, peak %.0f MB\n", int(sizes.size()), loadedRows, loadSeconds,
+                seedPeakMb);
     std::fflush(stdout);
 
     std::vector<SizeFigures> figures(size_t(sizes.size()));
@@ -625,14 +685,9 @@ int runParent(const QList<int>& sizes, int repetitions, const QString& program) 
         std::printf("server: %.2f µs a row for every level at %s rows\n", serverMs * 1000 / last.rows, qPrintable(thousands(last.rows)));
 
     // The goals, read at the largest size that ran, and the growth between the sizes.
-    const double factor = qEnvironmentVariableIsSet("ZYL_BENCH_FACTOR")
-                              ? std::max(1.0, qEnvironmentVariable("ZYL_BENCH_FACTOR").toDouble())
-                              : 1.0;
-    bool ok = true;
-    const auto check = [&](bool met, const QString& what) {
-        std::printf("%s: %s\n", met ? "met" : "MISSED", qPrintable(what));
-        ok = ok && met;
-    };
+    benchsupport::Goals goals;
+    const double factor = goals.factor();
+    const auto check = [&](bool met, const QString& what) { goals.check(met, what); };
     std::printf("\nGoals at %s rows:\n", qPrintable(thousands(last.rows)));
     for (const StepSpec& s : kSteps) {
         const QString name = QString::fromLatin1(s.name);
@@ -640,14 +695,21 @@ int runParent(const QList<int>& sizes, int repetitions, const QString& program) 
             continue;
         check(last.best.at(name) < s.goalMs * factor, QStringLiteral("%1 under %2").arg(name, figure(s.goalMs)));
     }
-    // The server: its tree at most 5 µs a row (every level, at the largest size), and its seed
-    // load at the rate of a million rows in 30 s (the start above: the load and the server's own
-    // start, which is a few tens of milliseconds).
-    if (serverMs > 0)
+    // The server: its tree at most 5 µs a row (every level, at the largest size, once that is
+    // 100,000 rows or more: below, a request's own millisecond is more than its rows), and its
+    // seed load at the rate of a million rows in 30 s (the start above: the load and the
+    // server's own start, which is a few tens of milliseconds).
+    if (serverMs > 0 && last.rows >= 100000)
         check(serverMs * 1000 / last.rows <= kServerMicrosPerRow * factor,
               QStringLiteral("the server's tree at most %1 µs a row").arg(kServerMicrosPerRow));
-    check(loadSeconds <= kSeedSecondsPerMillion * loadedRows / 1e6 * factor + 1.0,
-          QStringLiteral("the seed load at most %1 s a million rows (plus 1 s)").arg(kSeedSecondsPerMillion));
+    check(loadSeconds <= (kSeedSecondsPerMillion * loadedRows / 1e6 + 0.2) * factor,
+          QStringLiteral("the seed load at most %1 s a million rows (plus 0.2 s for the server's start): %2 s")
+              .arg(kSeedSecondsPerMillion)
+              .arg(loadSeconds, 0, 'f', 1));
+    if (loadedRows >= 1000000)
+        check(seedPeakMb < kSeedPeakMb, QStringLiteral("the server's peak memory after the seed load under %1 MB: %2 MB")
+                                            .arg(kSeedPeakMb)
+                                            .arg(seedPeakMb, 0, 'f', 0));
     check(last.peak < kMemoryGoalMb, QStringLiteral("opening every level under %1 MB (peak of the process)").arg(kMemoryGoalMb));
     for (const StepSpec& s : kSteps) {
         const QString name = QString::fromLatin1(s.name);
@@ -668,7 +730,7 @@ int runParent(const QList<int>& sizes, int repetitions, const QString& program) 
                 continue;
             // The hub's steps show the hub's parts: fixed once it has its full 1,000.
             const bool hubGrows = QByteArray(s.name).contains("hub") && a.hub != b.hub;
-            const double limit = (s.everyRow || hubGrows ? 10.0 : 1.5) * factor;
+            const double limit = (s.everyRow || hubGrows ? kEveryRowGrowth : kFixedGrowth) * factor;
             const double from = std::max(a.best.at(name), kGrowthFloorMs);
             const double to = std::max(b.best.at(name), kGrowthFloorMs);
             check(to <= limit * from, QStringLiteral("%1 grows at most %2 times from %3 to %4 rows (%5, times under %6 read as %6)")
@@ -678,7 +740,7 @@ int runParent(const QList<int>& sizes, int repetitions, const QString& program) 
         }
     }
     std::fflush(stdout);
-    return ok ? 0 : 1;
+    return goals.exitCode(0);
 }
 
 }  // namespace
@@ -692,8 +754,9 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     if (args.size() == 6 && args[1] == QLatin1String("--child"))
         return runChild(quint16(args[2].toUInt()), args[3].toInt(), args[4].toInt(), args[5].toInt());
-    QList<int> sizes = kStructureSizes;
-    int repetitions = 3;
+    // A smoke run: the smallest size, once.
+    QList<int> sizes = benchsupport::smokeRun() ? QList<int>{kStructureSizes.first()} : kStructureSizes;
+    int repetitions = benchsupport::repetitions(3);
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--sizes")) {
             sizes.clear();

@@ -18,6 +18,8 @@
 #include "zylcomm2.h"
 #include "zylrequest.h"
 
+#include "BenchRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -79,7 +81,7 @@ void BM_TaskListRefresh2000(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * 2000);
 }
-BENCHMARK(BM_TaskListRefresh2000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_TaskListRefresh2000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(benchsupport::minTime(2.0));
 
 // The window over the engine's 2,000 tasks, made once.
 struct BenchWindow {
@@ -101,9 +103,13 @@ struct BenchWindow {
     }
 };
 
+// Made at its first use and let go in main while the application is still there (a window left
+// to the end of the process is torn down after it, which crashed in Qt's tab bar).
+std::unique_ptr<BenchWindow> g_window;
+
 BenchWindow& benchWindow() {
-    static BenchWindow w;
-    return w;
+    if (!g_window) g_window = std::make_unique<BenchWindow>();
+    return *g_window;
 }
 
 void BM_WindowFillGrid2000(benchmark::State& state) {
@@ -212,15 +218,16 @@ int main(int argc, char** argv) {
             g_events = zyl::CreateObject(QStringLiteral("zylbench.TaskEvents"));
         }
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (!benchsupport::initialize(&argc, argv)) return 1;
+    const int errors = benchsupport::runBenchmarks();
     benchmark::Shutdown();
+    g_window.reset();
     g_events.reset();
     QCoreApplication::processEvents();
     if (server.state() != QProcess::NotRunning && !server.waitForFinished(5000)) server.kill();
     daemon.kill();
     daemon.waitForFinished(5000);
-    return 0;
+    return errors == 0 ? 0 : 1;
 }
 
 #include "bench_tasklist.moc"

@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "BenchRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -66,7 +68,12 @@ void BM_WriteTrace(benchmark::State& state) {
     }
     state.counters["file_KB"] = double(QFileInfo(tracePath()).size()) / 1e3;
 }
-BENCHMARK(BM_WriteTrace)->Arg(0)->Arg(1000)->Arg(10000)->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WriteTrace)
+    ->Arg(0)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(benchsupport::iterations(200))
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -77,9 +84,8 @@ int main(int argc, char** argv) {
     qputenv("APPDATA", QFile::encodeName(home.path()));
     modEnvironment::ResetCache();
     std::printf("trace file: %s\n", qPrintable(tracePath()));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    if (!benchsupport::initialize(&argc, argv)) return 1;
+    const int errors = benchsupport::runBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return errors == 0 ? 0 : 1;
 }

@@ -26,6 +26,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "BenchRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -34,12 +36,14 @@
 
 namespace {
 
-constexpr int kObjects = 300;
+// A smoke run reads a definition of 20 object types and asks 1,000 questions: the XPath
+// comparison's 10,000 questions on the full file take minutes on a loaded machine.
+const int kObjects = benchsupport::bySize(300, 20);
 constexpr int kAttrs = 80;
 constexpr int kGroups = 5;
 constexpr int kLinks = 4;
 constexpr int kLinkAttrs = 6;
-constexpr int kQuestions = 10000;
+const int kQuestions = benchsupport::bySize(10000, 1000);
 
 const QStringList kFlags = {"UI_MANDATORY",      "UI_CUSTOMIZATION_VISIBLE", "UI_ENABLED_CREATE",
                             "UI_ENABLED_UPDATE", "UI_ENABLED_DEFAULTS",      "UI_ENABLED_MULTI",
@@ -267,9 +271,8 @@ BENCHMARK(BM_PropertyCollection)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    if (!benchsupport::initialize(&argc, argv)) return 1;
+    const int errors = benchsupport::runBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return errors == 0 ? 0 : 1;
 }

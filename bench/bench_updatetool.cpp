@@ -4,6 +4,8 @@
 
 #include "UpdatePackage.h"
 
+#include "BenchRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -11,6 +13,9 @@
 #include <QTemporaryDir>
 
 namespace {
+
+// The package's size: 100 MB (1 MB in a smoke run).
+const int kPackageMegabytes = benchsupport::bySize(100, 1);
 
 void BM_PackageHash100MB(benchmark::State& state) {
     QTemporaryDir dir;
@@ -20,7 +25,7 @@ void BM_PackageHash100MB(benchmark::State& state) {
         if (!file.open(QIODevice::WriteOnly)) return state.SkipWithError("cannot write the package");
         QByteArray block(1 << 20, Qt::Uninitialized);
         QRandomGenerator random(7);
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < kPackageMegabytes; ++i) {
             random.fillRange(reinterpret_cast<quint32*>(block.data()), block.size() / 4);
             file.write(block);
         }
@@ -28,10 +33,15 @@ void BM_PackageHash100MB(benchmark::State& state) {
     QString hash;
     for (auto _ : state) hash = zylupdate::sha256OfFile(path);
     if (hash.size() != 64) state.SkipWithError("no hash");
-    state.SetBytesProcessed(state.iterations() * 100LL * (1 << 20));
+    state.SetBytesProcessed(state.iterations() * qint64(kPackageMegabytes) * (1 << 20));
 }
-BENCHMARK(BM_PackageHash100MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_PackageHash100MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(benchsupport::iterations(5));
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (!benchsupport::initialize(&argc, argv)) return 1;
+    const int errors = benchsupport::runBenchmarks();
+    benchmark::Shutdown();
+    return errors == 0 ? 0 : 1;
+}

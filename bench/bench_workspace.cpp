@@ -41,12 +41,14 @@
 //                              500 "DeleteLinkWithoutConnection" documents (each line's
 //                              fragment through the request builder) in one escaped
 //                              "MultiMethodsRequest"
-// Goals: the unlink request under 50 ms, the checked adds under 20 ms, the round trip under 100 ms, the 5,000-object structure
-// under 1 s, the small structure's best opening within 2 times what its requests cost the server
-// (a ratio of one run, not scaled by the factor; a MISSED line tells the ratio), the count under 20 ms, the layout save under 5 ms, the tool states under 16 ms (one
-// frame), the popup menu's states under 5 ms, the collection's adds and removals under 50 ms each. After the run the program fails (exit 1) when the
-// best iteration of one lies at or above its goal times the factor ZYL_BENCH_FACTOR (1 unless
-// set, for a slower machine).
+// Goals: the unlink request under 50 ms, the checked adds under 20 ms, the round trip under 100 ms,
+// the 5,000-object structure under 1 s, the count under 20 ms, the layout save under 5 ms, the
+// tool states under 16 ms (one frame), the popup menu's states under 5 ms, the collection's adds
+// and removals under 50 ms each. The small structure's opening and what its requests cost the
+// server alone are reported (its goal is against a window of the same make: bench_startup).
+// After the run the program fails (exit 1) when a benchmark reported an error or the best
+// iteration of one lies at or above its goal times the factor ZYL_BENCH_FACTOR (1 unless set,
+// for a slower machine).
 // Run: build/bench/bench_workspace (see docs/PERFORMANCE.md)
 
 #include "cKeysValues.h"
@@ -92,6 +94,10 @@
 #include "ICommandBars.h"
 #include "zylauth.h"
 #include "zylcbars.h"
+#include "zylres.h"
+
+#include "IRes.h"
+#include "ObjectAs.h"
 
 #include "Dispatch.h"
 #include "Variant.h"
@@ -100,6 +106,8 @@
 #include "grid/FlexGridModel.h"
 #include "xml/XmlDocument.h"
 #include "xml/XmlNode.h"
+
+#include "BenchRun.h"
 
 #include <benchmark/benchmark.h>
 
@@ -498,7 +506,7 @@ void openStructure(benchmark::State& state, const QString& key, int levels, int 
 void BM_OpenItemStructure5000(benchmark::State& state) {
     openStructure(state, pdmtest::BomSeed::flatRootKey(), 0, 5000, &g_bestOpen5000Ms, &g_bestOpen5000CpuMs);
 }
-BENCHMARK(BM_OpenItemStructure5000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_OpenItemStructure5000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(benchsupport::iterations(5));
 
 // The multi-row unlink in the main program: a work-in-progress assembly of the data set with
 // its 500 lines opened (untimed), every line selected, and the unlink confirmed: from the
@@ -556,12 +564,15 @@ void BM_UnlinkObjects500(benchmark::State& state) {
     state.counters["lines"] = pdmtest::BomSeed::kOpenParentLines;
     openCloseAll(*f);
 }
-BENCHMARK(BM_UnlinkObjects500)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kUnlinkIterations);
+BENCHMARK(BM_UnlinkObjects500)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(benchsupport::iterations(kUnlinkIterations));
 
 void BM_OpenBigStructureRoot(benchmark::State& state) {
     openStructure(state, pdmtest::BomSeed::itemKey(0), 2, 11, &g_bestOpenBigRootMs, &g_bestOpenBigRootCpuMs, &g_bigRootRequests);
 }
-BENCHMARK(BM_OpenBigStructureRoot)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_OpenBigStructureRoot)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(benchsupport::iterations(5));
 // A structure of 100,000 rows as the generated data set lays it out: assemblies of ten
 // parts below each of 10 levels' nodes, every level loaded.
 void BM_Count100000(benchmark::State& state) {
@@ -649,6 +660,13 @@ struct CollectionFixture {
                            "<COMPONENTS><MAIN><LEVELS>0</LEVELS><DATE/></MAIN></COMPONENTS></SPACE>"),
             QStringLiteral("bench.zylitmc"));
         ws.setSpaceObject(QStringLiteral("ITEM"));
+    }
+    // The roots and their rows, every `selectEvery`-th row selected (0: none). Emptying the
+    // space empties its tree too, so the rows are laid down after it.
+    void fillRoots(int selectEvery = 0) {
+        ws.EmpytStructureSpace();
+        zylsp::cKeysValues* roots = ws.keysValuesList();
+        for (int i = 0; i < kRoots; ++i) roots->Add(keys, benchArray({QStringLiteral("P-%1").arg(i), QStringLiteral("A")}));
         zyl::FlexGridModel* g = ws.mainPane()->TreeExplorer()->model();
         g->setCols(2);
         g->setFixedRows(1);
@@ -659,11 +677,11 @@ struct CollectionFixture {
             g->setTextMatrix(r, 0, QStringLiteral("P-%1").arg(r - 1));
             g->setTextMatrix(r, 1, QStringLiteral("A"));
         }
-    }
-    void fillRoots() {
-        ws.EmpytStructureSpace();
-        zylsp::cKeysValues* roots = ws.keysValuesList();
-        for (int i = 0; i < kRoots; ++i) roots->Add(keys, benchArray({QStringLiteral("P-%1").arg(i), QStringLiteral("A")}));
+        if (selectEvery > 0) {
+            g->setSelectionMode(3);
+            g->setRow(1);
+            for (int r = 1; r <= kRoots; r += selectEvery) g->setIsSelected(r, true);
+        }
     }
 };
 
@@ -684,7 +702,9 @@ void BM_AddSourceToCollection1000(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
+        state.PauseTiming();
         f.fillRoots();
+        state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
         bool present = false;
@@ -701,12 +721,10 @@ BENCHMARK(BM_AddSourceToCollection1000)->Unit(benchmark::kMillisecond);
 // without the refresh that follows.
 void BM_RemoveFromCollection1000(benchmark::State& state) {
     CollectionFixture f;
-    zyl::FlexGridModel* g = f.ws.mainPane()->TreeExplorer()->model();
-    g->setSelectionMode(3);
-    g->setRow(1);
-    for (int r = 1; r <= kRoots; r += 5) g->setIsSelected(r, true);
     for (auto _ : state) {
-        f.fillRoots();
+        state.PauseTiming();
+        f.fillRoots(5);
+        state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
         const QVariant selected = f.ws.collSelectedObjects();
@@ -733,15 +751,19 @@ class BenchToolHost : public QObject {
     Q_PROPERTY(QString UserType READ UserType)
     Q_PROPERTY(QString ProjectID READ ProjectID)
     Q_PROPERTY(bool TPProject READ TPProject)
+    Q_PROPERTY(bool PCFIntegration READ PCFIntegration)
 public:
     std::shared_ptr<QObject> auth;
+    // The resource component with the shipped texts: the tool states read captions through its
+    // interface.
+    std::shared_ptr<QObject> resources;
     QObject* Auth() const { return auth.get(); }
-    QObject* objSharedRes() { return this; }
+    QObject* objSharedRes() const { return resources.get(); }
     QString UserName() const { return QStringLiteral("ben"); }
     QString UserType() const { return QStringLiteral("DESIGNER"); }
     QString ProjectID() const { return QStringLiteral("P100"); }
     bool TPProject() const { return false; }
-    Q_INVOKABLE QString strResString(const QString& key, const QString& value = QString()) { return key + value; }
+    bool PCFIntegration() const { return false; }
 };
 
 // A tool-bar holder of the workspace window.
@@ -769,7 +791,10 @@ struct ToolFixture {
     ToolFixture() {
         registerZylCbarsComponent();
         registerZylAuthComponent();
+        registerZylResComponent();
         const QString config = QStringLiteral(ZYL_BENCH_CONFIG_DIR);
+        host.resources = zyl::CreateObject(QStringLiteral("zylres.IRes"));
+        zyl::objectAs<IRes>(host.resources.get())->LoadResFile(config + QStringLiteral("/download/zylres.xml"));
         host.auth = zyl::CreateObject(QStringLiteral("zylauth.Authorization"));
         QVariantList init{config + QStringLiteral("/download/pdmauth.xml"), QString(), QString()};
         zyl::CallByName(host.auth.get(), QStringLiteral("Init"), init);
@@ -858,67 +883,50 @@ int main(int argc, char** argv) {
     // The members of the panes that other parts of the library add are looked up by name; their
     // absence is logged, which is not what is measured here.
     if (!qEnvironmentVariableIsSet("ZYL_BENCH_LOG")) QLoggingCategory::setFilterRules(QStringLiteral("zyl.sp.warning=false"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (!benchsupport::initialize(&argc, argv)) return 1;
+    const int errors = benchsupport::runBenchmarks();
     benchmark::Shutdown();
     if (g_open) {
         g_open->stop();
         g_open.reset();
     }
-    const double factor = qEnvironmentVariableIsSet("ZYL_BENCH_FACTOR")
-                              ? std::max(1.0, qEnvironmentVariable("ZYL_BENCH_FACTOR").toDouble())
-                              : 1.0;
-    bool ok = true;
-    auto check = [&](const char* name, double best, double goalMs) {
-        if (best == std::numeric_limits<double>::max())
-            return;  // not run (filtered out)
-        std::printf("%s: best %.2f ms, goal %.0f ms x %.1f\n", name, best, goalMs, factor);
-        if (best >= goalMs * factor)
-            ok = false;
-    };
-    check("BM_RootListCheckedAdds", g_bestAddsMs, 20);
-    check("BM_SpaceDocumentRoundTrip", g_bestRoundTripMs, 100);
-    check("BM_BuildUnlink500", g_bestUnlinkMs, 50);
-    check("BM_OpenItemStructure5000", g_bestOpen5000Ms, 1000);
+    benchsupport::Goals goals;
+    goals.time("BM_RootListCheckedAdds", g_bestAddsMs, 20);
+    goals.time("BM_SpaceDocumentRoundTrip", g_bestRoundTripMs, 100);
+    goals.time("BM_BuildUnlink500", g_bestUnlinkMs, 50);
+    goals.time("BM_OpenItemStructure5000", g_bestOpen5000Ms, 1000);
     if (g_bestUnlinkObjectsMs != std::numeric_limits<double>::max())
         std::printf("BM_UnlinkObjects500: best %.2f ms (reported)\n", g_bestUnlinkObjectsMs);
-    if (g_bestOpenBigRootMs != std::numeric_limits<double>::max()) {
-        // Opening a small structure within 2 times what its requests cost the server alone. A
-        // ratio of two figures of the same run: the factor of a slower machine does not apply.
-        constexpr double kOpenRequestsRatio = 2.0;
+    if (benchsupport::ran("BM_OpenBigStructureRoot")) {
+        // What the opening's requests cost the server alone, reported beside the opening: the
+        // goal of twice that lay below what any window costs (an empty main window with the same
+        // tool bars and tabs takes longer than the requests); the goal of the small structure's
+        // opening is against that window, in bench_startup.
         const OpeningRequests& r = g_bigRootRequests;
-        std::printf("BM_OpenBigStructureRoot: best %.2f ms, the main thread's processor time at best %.2f ms\n",
-                    g_bestOpenBigRootMs, g_bestOpenBigRootCpuMs);
-        if (!r.error.isEmpty() || r.bestMs == std::numeric_limits<double>::max()) {
-            std::printf("MISSED: BM_OpenBigStructureRoot: what its requests cost the server is not known (%s)\n",
-                        qPrintable(r.error.isEmpty() ? QStringLiteral("not measured") : r.error));
-            ok = false;
-        } else {
-            const double ratio = g_bestOpenBigRootMs / r.bestMs;
-            std::printf("BM_OpenBigStructureRoot: its %d requests (the server counted %lld) sent alone %.2f ms: "
-                        "the opening takes %.1f times that, goal %.0f\n",
-                        r.recorded, static_cast<long long>(r.counted), r.bestMs, ratio, kOpenRequestsRatio);
-            if (r.counted >= 0 && r.counted != r.recorded) {
-                std::printf("MISSED: BM_OpenBigStructureRoot: %lld requests reached the server, %d were recorded\n",
-                            static_cast<long long>(r.counted), r.recorded);
-                ok = false;
-            }
-            if (ratio > kOpenRequestsRatio) {
-                std::printf("MISSED: BM_OpenBigStructureRoot: the opening takes %.1f times what its requests cost the "
-                            "server (%.2f ms against %.2f ms), goal %.0f times\n",
-                            ratio, g_bestOpenBigRootMs, r.bestMs, kOpenRequestsRatio);
-                ok = false;
-            }
-        }
+        goals.check(g_bestOpenBigRootMs < std::numeric_limits<double>::max(),
+                    QStringLiteral("BM_OpenBigStructureRoot: best %1 ms, the main thread's processor time %2 ms")
+                        .arg(g_bestOpenBigRootMs, 0, 'f', 2)
+                        .arg(g_bestOpenBigRootCpuMs, 0, 'f', 2));
+        goals.check(r.error.isEmpty() && r.bestMs != std::numeric_limits<double>::max(),
+                    QStringLiteral("BM_OpenBigStructureRoot: its requests sent alone (%1)")
+                        .arg(r.error.isEmpty() ? QStringLiteral("%2 requests in %1 ms; the opening takes %3 times that")
+                                                     .arg(r.bestMs, 0, 'f', 2)
+                                                     .arg(r.recorded)
+                                                     .arg(g_bestOpenBigRootMs / r.bestMs, 0, 'f', 1)
+                                               : r.error));
+        if (r.counted >= 0)
+            goals.check(r.counted == r.recorded, QStringLiteral("BM_OpenBigStructureRoot: %1 requests reached the server, %2 were recorded")
+                                                     .arg(r.counted)
+                                                     .arg(r.recorded));
     }
-    check("BM_Count100000", g_bestCountMs, 20);
-    check("BM_SaveLayout40Cols", g_bestSaveLayoutMs, 5);
-    check("BM_ToolStatesOnSelection", g_bestToolStatesMs, 16);
-    check("BM_PopupMenuStates", g_bestPopupMs, 5);
-    check("BM_AddSourceToCollection1000", g_bestAddSourcesMs, 50);
-    check("BM_RemoveFromCollection1000", g_bestRemoveMs, 50);
+    goals.time("BM_Count100000", g_bestCountMs, 20);
+    goals.time("BM_SaveLayout40Cols", g_bestSaveLayoutMs, 5);
+    goals.time("BM_ToolStatesOnSelection", g_bestToolStatesMs, 16);
+    goals.time("BM_PopupMenuStates", g_bestPopupMs, 5);
+    goals.time("BM_AddSourceToCollection1000", g_bestAddSourcesMs, 50);
+    goals.time("BM_RemoveFromCollection1000", g_bestRemoveMs, 50);
     g_tools.reset();
-    return ok ? 0 : 1;
+    return goals.exitCode(errors);
 }
 
 #include "bench_workspace.moc"

@@ -25,6 +25,8 @@
 #include "FlexGridModel.h"
 #include "Grid.h"
 
+#include "BenchRun.h"
+
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
@@ -118,7 +120,7 @@ MemoryUse measure(F&& run) {
 
 // ---- the reply ---------------------------------------------------------------
 
-constexpr int kRows = 100000;
+const int kRows = benchsupport::bySize(100000, 1000);
 const char* kRowPath = "//rs:data/z:row";
 
 QByteArray makeReply() {
@@ -212,14 +214,14 @@ void BM_PugixmlLoadSelectRows(benchmark::State& state) {
 
 // ---- a reply document of many messages ----------------------------------------
 
-constexpr int kMessages = 500000;
+const int kMessages = benchsupport::bySize(500000, 5000);
 
 // "WARNING" with half the messages on the reply and half on its one method response
 // (whose verdict the judging reads); every tenth message carries Data elements. About
 // 87 bytes a message, 43 MB in all.
 QByteArray makeMessagesReply() {
     QByteArray xml;
-    xml.reserve(44 * 1000 * 1000);
+    xml.reserve(qsizetype(kMessages) * 88);
     char line[512];
     auto messages = [&](int from, int to) {
         xml += "<Messages>\n";
@@ -251,8 +253,9 @@ long long readAndJudge(const QByteArray& body, bool keep) {
     QString code;
     QVariant messages;
     const QString xml = clsCommWrapper2::judgeReply(*response, code, messages);
-    if (code != QLatin1String("WARNING") || !zyl::vbText(messages).startsWith(QLatin1String("W-250000: row 250000")) ||
-        xml.isEmpty())
+    // The method's first message: the first of the second half.
+    const QString first = QStringLiteral("W-%1: row %2").arg(kMessages / 2, 6, 10, QLatin1Char('0')).arg(kMessages / 2);
+    if (code != QLatin1String("WARNING") || !zyl::vbText(messages).startsWith(first) || xml.isEmpty())
         throw std::runtime_error("wrong judgement");
     benchmark::DoNotOptimize(xml.size());
     return keep ? g_live.load() : 0;
@@ -269,7 +272,7 @@ void BM_ReadAndJudgeReplyOfManyMessages(benchmark::State& state) {
 BENCHMARK(BM_ReadAndJudgeReplyOfManyMessages)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(5)
+    ->Repetitions(benchsupport::repetitions(5))
     ->ReportAggregatesOnly(true);
 
 // ---- the reply of a tree of every level, read into rows -----------------------------
@@ -367,8 +370,16 @@ void BM_TreeReplyRowsInChunks(benchmark::State& state) {
     state.counters["peak_MB"] = g_memory["tree chunks"].peakMB;
 }
 
-BENCHMARK(BM_TreeReplyRowsAsText)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_TreeReplyRowsInChunks)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TreeReplyRowsAsText)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(benchsupport::repetitions(5))
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_TreeReplyRowsInChunks)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(benchsupport::repetitions(5))
+    ->ReportAggregatesOnly(true);
 
 // ---- the reply of a tree of every level, filled into the tree's grid ---------------------
 
@@ -441,7 +452,11 @@ void BM_TreeReplyIntoGrid(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * body.size());
 }
 
-BENCHMARK(BM_TreeReplyIntoGrid)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TreeReplyIntoGrid)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(benchsupport::repetitions(5))
+    ->ReportAggregatesOnly(true);
 
 // Single-iteration repetitions summarised by their minimum and median: the minimum
 // is the cost of the work itself, the least disturbed by other load on the machine.
@@ -450,13 +465,13 @@ double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(
 BENCHMARK(BM_WrapperLoadXmlSelectRows)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(25)
+    ->Repetitions(benchsupport::repetitions(25))
     ->ComputeStatistics("min", minimum)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_PugixmlLoadSelectRows)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(25)
+    ->Repetitions(benchsupport::repetitions(25))
     ->ComputeStatistics("min", minimum)
     ->ReportAggregatesOnly(true);
 
@@ -495,13 +510,12 @@ int main(int argc, char** argv) {
         mallopt(M_MMAP_THRESHOLD, 1 << 30);
         mallopt(M_TRIM_THRESHOLD, 1 << 30);
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (!benchsupport::initialize(&argc, argv)) return 1;
     std::printf("reply: %d rows, %.1f MB of UTF-8, %.1f MB as QString; memory %s\n", kRows,
                 replyBytes().size() / 1e6, replyText().size() * 2 / 1e6,
                 freshMemory ? "fresh for every run" : "reused between runs");
     SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const int errors = benchsupport::runBenchmarks(&reporter);
     benchmark::Shutdown();
 
     if (g_memory.count("reply")) {
@@ -516,7 +530,7 @@ int main(int argc, char** argv) {
     }
     const char* wrapperName = "BM_WrapperLoadXmlSelectRows";
     const char* pugiName = "BM_PugixmlLoadSelectRows";
-    if (!reporter.minimums.count(wrapperName) || !reporter.minimums.count(pugiName)) return 0;
+    if (!reporter.minimums.count(wrapperName) || !reporter.minimums.count(pugiName)) return errors == 0 ? 0 : 1;
     const MemoryUse w = g_memory["wrapper"];
     const MemoryUse p = g_memory["pugixml"];
     std::printf("\nXML loading: load + select %d rows\n", kRows);
@@ -529,5 +543,5 @@ int main(int argc, char** argv) {
                 "peak memory %.2fx (goal <= 1.50x)\n",
                 reporter.minimums[wrapperName] / reporter.minimums[pugiName],
                 reporter.medians[wrapperName] / reporter.medians[pugiName], w.peakMB / p.peakMB);
-    return 0;
+    return errors == 0 ? 0 : 1;
 }

@@ -50,6 +50,8 @@ public:
     virtual void setPaneLabel(const QString& label) = 0;
     virtual void setInWorkspace(bool inWorkspace) = 0;
     virtual void setPaneEnabled(bool enabled) = 0;
+    // The key of a tab holding changes the user has not saved ("" when none does).
+    virtual QString UnsavedTab() const { return QString(); }
 };
 
 #define IPropertyPane_iid "org.zyl.zylgenproperty.IPropertyPane/1.0"

@@ -21,6 +21,18 @@ QtDialogService& qtService() {
 }
 
 QWidget* parentWindow() { return QApplication::activeWindow(); }
+
+QString g_programName;
+
+// A box's title as the window shows it: with the program's name after it where it does not
+// carry it already ("Connection — ZYL Client"), as the desktop names a program's windows, so
+// that a box says whose it is beside another program's windows.
+QString windowTitle(const QString& title) {
+    const QString name = programName();
+    if (title.trimmed().isEmpty()) return name;
+    if (name.isEmpty() || title.contains(name, Qt::CaseInsensitive)) return title;
+    return title + QStringLiteral(" \u2014 ") + name;
+}
 }  // namespace
 
 DialogService& dialogs() {
@@ -41,17 +53,46 @@ bool DialogService::openDocument(const QString& pathOrAddress) {
     return openDocument(QUrl::fromLocalFile(QFileInfo(pathOrAddress).absoluteFilePath()));
 }
 
+void setProgramName(const QString& name) { g_programName = name; }
+
+QString programName() { return g_programName.isEmpty() ? QCoreApplication::applicationName() : g_programName; }
+
+namespace {
+QStringList g_activities;
+}
+
+UserActivity::UserActivity(const QString& caption) { g_activities.append(caption); }
+
+UserActivity::~UserActivity() {
+    if (!g_activities.isEmpty()) g_activities.removeLast();
+}
+
+QString currentUserActivity() {
+    for (qsizetype i = g_activities.size() - 1; i >= 0; --i)
+        if (!g_activities.at(i).trimmed().isEmpty()) return g_activities.at(i);
+    return QString();
+}
+
 int MsgBox(const QString& text, int style, const QString& title) {
-    const QString t = title.isEmpty() ? QCoreApplication::applicationName() : title;
-    return dialogs().msgBox(text, style, t);
+    return dialogs().msgBox(text, style, title.isEmpty() ? programName() : title);
+}
+
+int MsgBox(const QString& text, int style, const QString& title, const QString& details) {
+    if (details.isEmpty()) return MsgBox(text, style, title);
+    return dialogs().msgBoxWithDetails(text, style, title.isEmpty() ? programName() : title, details);
 }
 
 // ---- Qt dialogs ----------------------------------------------------------------
 
 int QtDialogService::msgBox(const QString& text, int style, const QString& title) {
+    return msgBoxWithDetails(text, style, title, QString());
+}
+
+int QtDialogService::msgBoxWithDetails(const QString& text, int style, const QString& title, const QString& details) {
     QMessageBox box(parentWindow());
-    box.setWindowTitle(title);
+    box.setWindowTitle(windowTitle(title));
     box.setText(text);
+    if (!details.isEmpty()) box.setDetailedText(details);
     switch (style & 0x70) {
     case vb::Critical: box.setIcon(QMessageBox::Critical); break;
     case vb::Question: box.setIcon(QMessageBox::Question); break;
@@ -91,7 +132,7 @@ int QtDialogService::msgBox(const QString& text, int style, const QString& title
 std::optional<QString> QtDialogService::inputBox(const QString& prompt, const QString& title,
                                                  const QString& defaultText) {
     bool ok = false;
-    const QString text = QInputDialog::getText(parentWindow(), title, prompt, QLineEdit::Normal, defaultText, &ok);
+    const QString text = QInputDialog::getText(parentWindow(), windowTitle(title), prompt, QLineEdit::Normal, defaultText, &ok);
     if (!ok) return std::nullopt;
     return text;
 }
@@ -145,7 +186,15 @@ std::optional<ScriptedDialogs::Answer> ScriptedDialogs::next() {
 }
 
 int ScriptedDialogs::msgBox(const QString& text, int style, const QString& title) {
-    Record record{Kind::MsgBox, title, text, style, {}};
+    return recordBox(text, style, title, QString());
+}
+
+int ScriptedDialogs::msgBoxWithDetails(const QString& text, int style, const QString& title, const QString& details) {
+    return recordBox(text, style, title, details);
+}
+
+int ScriptedDialogs::recordBox(const QString& text, int style, const QString& title, const QString& details) {
+    Record record{Kind::MsgBox, title, text, style, {}, details};
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
         for (const QWidget* window : QApplication::topLevelWidgets())
             if (window->isVisible()) record.visibleWindows << window->objectName();
@@ -164,40 +213,40 @@ int ScriptedDialogs::msgBox(const QString& text, int style, const QString& title
 std::optional<QString> ScriptedDialogs::inputBox(const QString& prompt, const QString& title,
                                                  const QString& defaultText) {
     Q_UNUSED(defaultText);
-    m_records.append({Kind::InputBox, title, prompt, 0, {}});
+    m_records.append({Kind::InputBox, title, prompt, 0, {}, {}});
     if (auto a = next()) return a->text;
     return std::nullopt;
 }
 
 QString ScriptedDialogs::getOpenFileName(const QString& title, const QString& dir, const QString& filter) {
     Q_UNUSED(dir);
-    m_records.append({Kind::OpenFile, title, filter, 0, {}});
+    m_records.append({Kind::OpenFile, title, filter, 0, {}, {}});
     if (auto a = next()) return a->text.value_or(QString());
     return {};
 }
 
 QStringList ScriptedDialogs::getOpenFileNames(const QString& title, const QString& dir, const QString& filter) {
     Q_UNUSED(dir);
-    m_records.append({Kind::OpenFiles, title, filter, 0, {}});
+    m_records.append({Kind::OpenFiles, title, filter, 0, {}, {}});
     if (auto a = next()) return a->files;
     return {};
 }
 
 QString ScriptedDialogs::getSaveFileName(const QString& title, const QString& dir, const QString& filter) {
     Q_UNUSED(dir);
-    m_records.append({Kind::SaveFile, title, filter, 0, {}});
+    m_records.append({Kind::SaveFile, title, filter, 0, {}, {}});
     if (auto a = next()) return a->text.value_or(QString());
     return {};
 }
 
 QString ScriptedDialogs::getExistingDirectory(const QString& title, const QString& dir) {
-    m_records.append({Kind::Directory, title, dir, 0, {}});
+    m_records.append({Kind::Directory, title, dir, 0, {}, {}});
     if (auto a = next()) return a->text.value_or(QString());
     return {};
 }
 
 bool ScriptedDialogs::openDocument(const QUrl& url) {
-    m_records.append({Kind::OpenDocument, QString(), url.toString(), 0, {}});
+    m_records.append({Kind::OpenDocument, QString(), url.toString(), 0, {}, {}});
     return m_openDocumentResult;
 }
 

@@ -44,6 +44,13 @@ public:
     // A message box; style holds the buttons (low 4 bits), the icon (16/32/48/64) and the
     // default button. Returns one of vb::OK ... vb::No.
     virtual int msgBox(const QString& text, int style, const QString& title) = 0;
+    // The same box with details the user may open below its text: what the program knows of a
+    // failure beyond the sentence the user reads (the error's number, where it arose, the
+    // program's own description). A service that shows no details shows the box alone.
+    virtual int msgBoxWithDetails(const QString& text, int style, const QString& title, const QString& details) {
+        Q_UNUSED(details);
+        return msgBox(text, style, title);
+    }
     // An input box; nothing when the user cancelled.
     virtual std::optional<QString> inputBox(const QString& prompt, const QString& title,
                                             const QString& defaultText) = 0;
@@ -75,13 +82,33 @@ void setDialogService(DialogService* service);
 // the box, since no benchmark may wait for a click); nullptr returns to the Qt service.
 void setFallbackDialogService(DialogService* service);
 
-// VB's MsgBox through the service; an empty title is the application's title.
+// VB's MsgBox through the service; an empty title is the program's name (programName).
 int MsgBox(const QString& text, int style = vb::OKOnly, const QString& title = {});
+// The same with details below the text (msgBoxWithDetails); empty details: MsgBox.
+int MsgBox(const QString& text, int style, const QString& title, const QString& details);
+
+// The program's name as its user knows it ("ZYL Client"), which a box without a title of its
+// own carries. Until a program sets it, the application's name.
+void setProgramName(const QString& name);
+QString programName();
+
+// What the user is doing, for the box of a failure that ends it: a command chosen from a menu, a
+// tool bar or a pop-up menu is named by its caption ("Refresh") for as long as it runs. The
+// innermost command counts; outside every command there is none ("").
+class UserActivity {
+public:
+    explicit UserActivity(const QString& caption);
+    ~UserActivity();
+    UserActivity(const UserActivity&) = delete;
+    UserActivity& operator=(const UserActivity&) = delete;
+};
+QString currentUserActivity();
 
 // Qt dialogs, for the program.
 class QtDialogService : public DialogService {
 public:
     int msgBox(const QString& text, int style, const QString& title) override;
+    int msgBoxWithDetails(const QString& text, int style, const QString& title, const QString& details) override;
     std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
     QString getOpenFileName(const QString& title, const QString& dir, const QString& filter) override;
     QStringList getOpenFileNames(const QString& title, const QString& dir, const QString& filter) override;
@@ -104,6 +131,8 @@ public:
         // Message boxes: the object names of the top-level windows that were visible when
         // the box came (what the box was shown over, e.g. a modal window still open).
         QStringList visibleWindows;
+        // Message boxes: the details offered below the text (msgBoxWithDetails); "" for none.
+        QString details;
         int icon() const { return style & 0x70; }
         int buttons() const { return style & 0x0F; }
     };
@@ -134,6 +163,7 @@ public:
     }
 
     int msgBox(const QString& text, int style, const QString& title) override;
+    int msgBoxWithDetails(const QString& text, int style, const QString& title, const QString& details) override;
     std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
     QString getOpenFileName(const QString& title, const QString& dir, const QString& filter) override;
     QStringList getOpenFileNames(const QString& title, const QString& dir, const QString& filter) override;
@@ -149,6 +179,7 @@ public:
 
 private:
     std::optional<Answer> next();
+    int recordBox(const QString& text, int style, const QString& title, const QString& details);
     QList<Record> m_records;
     QList<Answer> m_answers;
     bool m_installed = false;

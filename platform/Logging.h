@@ -26,6 +26,15 @@ Q_DECLARE_LOGGING_CATEGORY(lcComponents)
 // The workspace control library (client/src/zylsp): the control, its panes, the space document.
 Q_DECLARE_LOGGING_CATEGORY(lcWorkspace)
 
+// The program's log lines (every category, Qt's own included) appended to the file that the
+// environment's ZYL_LOG_FILE names, instead of standard error: a program started from a
+// terminal (scripts/run) keeps its terminal for what the user asked for. Each line is written
+// whole (with the time and the program's name) and at once, so two programs may share a file.
+// A fatal message reaches standard error too. Nothing changes when the variable is empty or
+// unset, or when the file cannot be opened (then a line on standard error says so). Called
+// first thing in main(); false when the lines stay on standard error.
+bool logToFileNamedByEnvironment();
+
 // Logs that a step was skipped because of the error being handled; call it inside a
 // catch block: catch (...) { logSkippedStep(lcGrid(), "clsGrid:SaveGridLayout", "cache file"); }
 // `place` names the procedure, `step` what was left undone. The error is read from the

@@ -8,7 +8,7 @@
 // the proxy of an object that another program serves) implements no interface of ours; it
 // offers one through a typed proxy, an object that implements the interface by handing each
 // member to the same call by name, so what travels between the programs does not change. One
-// factory is registered per interface the bus carries (platform/remote/TypedProxies.cpp);
+// factory is registered per interface the bus carries (shared/proxies/TypedProxies.cpp);
 // the proxy is made at the first request for that object and interface, as the object's
 // child, and serves until the object goes.
 

@@ -8,8 +8,14 @@ ServerReach& ServerReach::instance() {
     return *reach;
 }
 
-void ServerReach::reportLost(const QString& url, const QString& description) { emit lost(url, description); }
+void ServerReach::reportLost(const QString& url, const QString& description) {
+    m_lost.store(true);
+    emit lost(url, description);
+}
 
-void ServerReach::reportReached(const QString& url) { emit reached(url); }
+void ServerReach::reportReached(const QString& url) {
+    m_lost.store(false);
+    emit reached(url);
+}
 
 }  // namespace zyl

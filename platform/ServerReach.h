@@ -13,6 +13,8 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
+
 namespace zyl {
 
 class ServerReach : public QObject {
@@ -26,12 +28,27 @@ public:
     // The server at `url` answered.
     void reportReached(const QString& url);
 
+    // True from a report of the server lost until the next report of it reached.
+    bool isLost() const { return m_lost.load(); }
+
+    // A program that tells its user once, in one message, that the server cannot be reached
+    // (the main program's connection state) says so here. While it does and the server is lost,
+    // the error reports of the failures that follow (ModGeneral::ShowCriticalError and the error
+    // boxes built like it) go to the log only: the failed command's own box came stacked over the
+    // one message, in words that said nothing of the server.
+    void setLossToldByProgram(bool told) { m_lossTold.store(told); }
+    bool lossToldByProgram() const { return m_lossTold.load(); }
+    // Whether an error report now is left to that one message.
+    bool failureToldElsewhere() const { return isLost() && lossToldByProgram(); }
+
 signals:
     void lost(const QString& url, const QString& description);
     void reached(const QString& url);
 
 private:
     ServerReach() = default;
+    std::atomic<bool> m_lost{false};
+    std::atomic<bool> m_lossTold{false};
 };
 
 }  // namespace zyl

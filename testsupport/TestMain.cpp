@@ -6,6 +6,7 @@
 // ZYL_TEST_REPORT_DIR, so the test command can count and list them.
 #include "TestSupport.h"
 #include "ExpectedCriticalError.h"
+#include "TypedProxies.h"
 
 #include <QApplication>
 #include <QDir>
@@ -79,16 +80,27 @@ private:
 
 // The scripted dialogs of the test run: a critical-error report that the running test did not
 // declare (ExpectedCriticalError) fails that test, naming the place and the number.
+// A report's place and number stand in its details (ModGeneral::ShowCriticalError), or in its
+// text for a box that shows the report's form as it is.
 class CheckedDialogs : public zyl::ScriptedDialogs {
 public:
     int msgBox(const QString& text, int style, const QString& title) override {
+        check(text, text);
+        return ScriptedDialogs::msgBox(text, style, title);
+    }
+    int msgBoxWithDetails(const QString& text, int style, const QString& title, const QString& details) override {
+        check(details, text + QStringLiteral("\n") + details);
+        return ScriptedDialogs::msgBoxWithDetails(text, style, title, details);
+    }
+
+private:
+    static void check(const QString& report, const QString& shown) {
         QString place;
         qint32 number = 0;
-        if (parseCriticalError(text, &place, &number) && !ExpectedCriticalError::matching(place, number)) {
+        if (parseCriticalError(report, &place, &number) && !ExpectedCriticalError::matching(place, number)) {
             ADD_FAILURE() << "Critical-error report the test did not expect: " << place.toStdString()
-                          << ", error number " << number << "\n" << text.toStdString();
+                          << ", error number " << number << "\n" << shown.toStdString();
         }
-        return ScriptedDialogs::msgBox(text, style, title);
     }
 };
 
@@ -135,6 +147,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zyltest"));
+    // As the programs do: another program's objects are obtained as our interfaces.
+    zyl::registerTypedProxies();
     ::testing::InitGoogleTest(&argc, argv);
 
     bool ok = false;

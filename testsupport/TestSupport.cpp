@@ -192,15 +192,15 @@ void endModalHandlers() {
         }
 }
 
-void whenModalShown(std::function<void(QDialog*)> act, std::function<void(QDialog*)> close) {
+void whenModalShown(std::function<void(QDialog*)> act, std::function<void(QDialog*)> close, bool whenEnabled) {
     auto* poll = new QTimer;
     poll->setInterval(5);
     pendingModalPolls().removeIf([](const QPointer<QTimer>& p) { return p.isNull(); });
     pendingModalPolls().append(poll);
     auto attempts = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [poll, act = std::move(act), close = std::move(close), attempts] {
+    QObject::connect(poll, &QTimer::timeout, [poll, act = std::move(act), close = std::move(close), attempts, whenEnabled] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if ((!dialog || !dialog->isVisible()) && ++*attempts < 1000) return;
+        if ((!dialog || !dialog->isVisible() || (whenEnabled && !dialog->isEnabled())) && ++*attempts < 1000) return;
         poll->stop();
         poll->deleteLater();
         if (!dialog || !dialog->isVisible()) return;

@@ -114,8 +114,11 @@ public:
 // left it open, closes it with `close` (the dialog's reject by default), so a failed
 // assertion inside `act` never leaves the test waiting. Polls every 5 ms for at most five
 // seconds; when no dialog shows in that time nothing runs. Call it before the call that
-// shows the dialog.
-void whenModalShown(std::function<void(QDialog*)> act, std::function<void(QDialog*)> close = {});
+// shows the dialog. With `whenEnabled` a dialog shown disabled (the dialog host loading its
+// page, the user's clicks not taken yet) is waited for until it is enabled: acting on it
+// earlier would run inside its loading and hold it up.
+void whenModalShown(std::function<void(QDialog*)> act, std::function<void(QDialog*)> close = {},
+                    bool whenEnabled = false);
 // Ends the handlers of whenModalShown that are still waiting, so one left by a test that
 // failed before its dialog showed never acts on a later test's dialog (the test main calls it
 // when each test ends).

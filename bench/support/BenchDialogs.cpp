@@ -23,6 +23,9 @@ public:
         fail(QStringLiteral("%1 opened, \"%2\": %3")
                  .arg(critical ? QStringLiteral("a critical-error box") : QStringLiteral("a message box"), title, text));
     }
+    int msgBoxWithDetails(const QString& text, int, const QString& title, const QString& details) override {
+        fail(QStringLiteral("an error box opened, \"%1\": %2 (%3)").arg(title, text, details));
+    }
     std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString&) override {
         fail(QStringLiteral("an input box opened, \"%1\": %2").arg(title, prompt));
     }

@@ -4,8 +4,10 @@
 #include "zylAttrs.h"
 
 #include "ModGeneral.h"
+#include "modUserText.h"
 
 #include "Automation.h"
+#include "ConfirmingDialog.h"
 #include "Dispatch.h"
 #include "IAttributesControl.h"
 #include "Variant.h"
@@ -17,6 +19,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
+
 
 namespace zylattrs {
 
@@ -91,7 +94,7 @@ bool IclsAttributes::show(const QString& type, int mode, const QString& flag, co
     QObject* control = m_control.get();
     IAttributesControl& attributes = zyl::attributesControl(control);
 
-    QDialog window;
+    zyl::ConfirmingDialog window;
     m_window = &window;
     window.setObjectName(QStringLiteral("frmAttributes"));
     window.resize(520, 560);
@@ -148,7 +151,28 @@ bool IclsAttributes::show(const QString& type, int mode, const QString& flag, co
             }
         });
     }
-    QObject::connect(cancel, &QPushButton::clicked, &window, &QDialog::reject);
+    QObject::connect(cancel, &QPushButton::clicked, &window, [&window] { window.cancel(); });
+    if (mode != kDisplay) {
+        // Esc or the title bar's close with changed values asks first (a stray Esc, meant for a
+        // list that had closed already, threw every change away without a word).
+        window.mayDiscard = [control, type, mode, values] {
+            try {
+                if (!zyl::CBool(zyl::GetProperty(control, QStringLiteral("HasUnsavedChanges")))) return true;
+                const QStringList keyValues = zyl::IsArray(values) ? zyl::toArray(values).toStringList() : QStringList();
+                QString object = modUserText::ObjectText(type, mode == kCreate ? QStringList() : keyValues);
+                if (mode == kCreate) object = QStringLiteral("the new ") + object;
+                QString question = zyl::resText(zyl::GetProperty(control, QStringLiteral("Resource")),
+                                                QStringLiteral("MSG_DISCARD_ATTRIBUTE_CHANGES"), {object});
+                if (question.isEmpty() || question == QLatin1String("MSG_DISCARD_ATTRIBUTE_CHANGES"))
+                    question = QStringLiteral("Do you want to discard your changes to %1?").arg(object);
+                return zyl::askDiscard(question, zyl::resText(zyl::GetProperty(control, QStringLiteral("Resource")),
+                                                              QStringLiteral("LBL_APP_NAME")));
+            } catch (...) {
+                ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("IclsAttributes:Form_QueryUnload"));
+                return true;
+            }
+        };
+    }
     const int answer = window.exec();
     if (mode == kDisplay) return answer == QDialog::Rejected || answer == QDialog::Accepted;
     const bool done = answer == QDialog::Accepted && result;

@@ -11,7 +11,8 @@
 //     through the control: the dialog saves the object itself and closes when the server
 //     accepted; a refusal is shown by the control and the dialog stays open with the edits.
 //     Answers True when the server accepted the save; a display answers True when closed;
-//     Cancel, a failed load, or an update with nothing changed answer False.
+//     Cancel, a failed load, or an update with nothing changed answer False. Esc on the window
+//     (or its title bar's close) with a value changed asks before it throws the changes away.
 //   ShowByData(type, 4, "UI_ENABLED_MULTI", three omitted, comm, host)
 //     the multi-update state for several objects: nothing is read; OK leaves the rows the
 //     user changed in arrGridData (name and value, "" where none was given) and the

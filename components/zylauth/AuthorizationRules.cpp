@@ -51,7 +51,7 @@ AuthorizationRules AuthorizationRules::read(const QString& path) {
         zyl::vbRaise(zyl::err::FileNotFound, QStringLiteral("File not found: ") + QDir::toNativeSeparators(path));
     }
     zyl::XmlDocument document;
-    if (!document.load(path)) refuse(path, document.parseError());
+    if (!document.loadShared(path)) refuse(path, document.parseError());
     const zyl::XmlNode root = document.documentElement();
     if (root.isNull() || root.nodeName() != QLatin1String("PDM_AUTHORIZATION")) {
         refuse(path, QStringLiteral("its root element is not PDM_AUTHORIZATION"));

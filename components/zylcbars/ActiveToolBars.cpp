@@ -5,6 +5,7 @@
 #include "ActiveTools.h"
 #include "ToolBarCollection.h"
 
+#include "Dialogs.h"
 #include "Variant.h"
 #include "VbError.h"
 
@@ -171,10 +172,16 @@ QObject* ActiveToolBars::PopupMenu(const QVariant& tool) {
     return chosen ? qobject_cast<ActiveTool*>(chosen->parent()) : nullptr;
 }
 
-void ActiveToolBars::toolClicked(ActiveTool* tool) { emit ToolClick(tool); }
+// The command runs named by its caption, for the box of a failure that ends it.
+void ActiveToolBars::toolClicked(ActiveTool* tool) {
+    const zyl::UserActivity activity(tool->Name().isEmpty() ? tool->ToolTipText() : tool->Name());
+    emit ToolClick(tool);
+}
 
 void ActiveToolBars::menuOpened(ActiveTool* tool) {
-    if (m_popupDepth == 0) emit ToolClick(tool);
+    if (m_popupDepth != 0) return;
+    const zyl::UserActivity activity(tool->Name().isEmpty() ? tool->ToolTipText() : tool->Name());
+    emit ToolClick(tool);
 }
 
 void ActiveToolBars::dropDownPressed(ActiveTool* tool, QToolButton* button) {

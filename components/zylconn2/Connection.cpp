@@ -1,5 +1,6 @@
 #include "Connection.h"
 
+#include "ModGeneral.h"
 #include "clsCommWrapper2.h"
 #include "ConnectionRecord.h"
 #include "LoginDialog.h"
@@ -237,7 +238,8 @@ bool Connection::Connect(const QString& strAppID, const QString& strProductCode,
                 auto preferences = zyl::createObjectAs<iclsPreferences>(QStringLiteral("zylpref.iclsPreferences"));
                 preferences->ShowConnectPrefForm(true, clientConfigPath(), false);
             } catch (...) {
-                zyl::MsgBox(zyl::currentError().description(), zyl::vb::OKOnly | zyl::vb::Exclamation);
+                ModGeneral::ShowErrorBox(zyl::currentError(), QStringLiteral("Connection:Preferences"), QString(),
+                                         zyl::vb::Exclamation);
             }
             return configuredServer().shown();
         });
@@ -522,7 +524,7 @@ bool Connection::ChangeProject(const QString& strAppID, const QString& strProjec
         try {
             projects = userProjects(record->connectInfoXml());
         } catch (...) {
-            zyl::MsgBox(zyl::currentError().description(), zyl::vb::OKOnly | zyl::vb::Exclamation, title);
+            ModGeneral::ShowErrorBox(zyl::currentError(), QStringLiteral("Connection:ChangeProject"), title, zyl::vb::Exclamation);
             return false;
         }
         if (projects.isEmpty()) {
@@ -546,7 +548,7 @@ bool Connection::ChangeProject(const QString& strAppID, const QString& strProjec
     try {
         answer = judge(send(requestText(record->connectInfoXml(), QStringLiteral("ChangeProject"), params), m_timeoutMs));
     } catch (...) {
-        zyl::MsgBox(zyl::currentError().description(), zyl::vb::OKOnly | zyl::vb::Exclamation, title);
+        ModGeneral::ShowErrorBox(zyl::currentError(), QStringLiteral("Connection:ChangeProject"), title, zyl::vb::Exclamation);
         return false;
     }
     if (!answer.ok) {

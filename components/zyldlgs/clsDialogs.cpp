@@ -1,4 +1,6 @@
 #include "clsDialogs.h"
+#include "ModGeneral.h"
+#include "modUserText.h"
 #include "ObjectAs.h"
 #include "IObjectDefinitions.h"
 
@@ -25,6 +27,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QHash>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
@@ -240,8 +243,11 @@ bool clsDialogs::findRoots(const QString& objectType, const QString& keyValue, c
                 found.append({xml, row.getAttribute(statusField), keys.size() > 1 ? row.getAttribute(keys.at(1)) : QString()});
             }
         }
+        // The object type and the statuses by their captions ("No item "P-9999" was found."), never
+        // as stored ("ITEM", "UNDEFINED").
+        const QString typeCaption = modUserText::TypeCaption(objectType);
         if (found.isEmpty()) {
-            zyl::MsgBox(QStringLiteral("No %1 \"%2\" was found.").arg(objectType, keyValue), zyl::vb::Exclamation);
+            zyl::MsgBox(QStringLiteral("No %1 \"%2\" was found.").arg(typeCaption.toLower(), keyValue), zyl::vb::Exclamation);
             return false;
         }
         if (byStatus) {
@@ -251,10 +257,10 @@ bool clsDialogs::findRoots(const QString& objectType, const QString& keyValue, c
                 if (statusFitsMode(f.status, workInProgress)) fitting << f;
             if (fitting.isEmpty()) {
                 QStringList statuses;
-                for (const Found& f : found) statuses << f.status;
+                for (const Found& f : found) statuses << modUserText::ValueCaption(statusField, f.status).toLower();
                 statuses.removeDuplicates();
                 zyl::MsgBox(QStringLiteral("No revision of %1 \"%2\" opens in the %3 mode (%4). Open it in the %5 mode.")
-                                .arg(objectType, keyValue, mode, statuses.join(QStringLiteral(", ")),
+                                .arg(typeCaption.toLower(), keyValue, mode, statuses.join(QStringLiteral(", ")),
                                      workInProgress ? QStringLiteral("Released") : QStringLiteral("Work-in-progress")),
                             zyl::vb::Exclamation);
                 return false;
@@ -274,8 +280,7 @@ bool clsDialogs::findRoots(const QString& objectType, const QString& keyValue, c
         for (const Found& f : found) roots += f.xml;
         return true;
     } catch (...) {
-        const zyl::VbError e = zyl::currentError();
-        zyl::MsgBox(QStringLiteral("The root objects could not be found: ") + e.description(), zyl::vb::Exclamation);
+        ModGeneral::ShowErrorBox(zyl::currentError(), QStringLiteral("clsDialogs:findRoots"), QString(), zyl::vb::Exclamation);
         return false;
     }
 }
@@ -352,9 +357,12 @@ bool clsDialogs::showNew(bool multiObject) {
 
     const QString type = chosenType();
     const bool structure = multiObject || type.contains(QLatin1String("STRUCTURE"));
+    // NEW_BY_USER: the user made this workspace here, so it is his to save (it asks to be
+    // saved until it is); a workspace opened for him from a row, a query result or a task is
+    // not (docs/FORMATS.md, "Workspace-info document").
     m_xmlResult = QLatin1String("<ZYL_WORKSPACE_INFO>") + element("TYPE", zyl::xmlEncode(type)) +
                   element("WORKSPACE_MODE", structure ? zyl::xmlEncode(mode->currentText()) : QString()) +
-                  element("FILENAME", QString()) + element("ROOT_OBJECTS", roots) +
+                  element("FILENAME", QString()) + element("ROOT_OBJECTS", roots) + element("NEW_BY_USER", QStringLiteral("1")) +
                   QLatin1String("</ZYL_WORKSPACE_INFO>");
     return true;
 }
@@ -364,14 +372,26 @@ bool clsDialogs::ShowOpen() {
     auto* list = new QListWidget(&d.dialog);
     list->setObjectName(QStringLiteral("lstWorkspaces"));
     d.form->addRow(QStringLiteral("Saved workspaces:"), list);
+    // Each saved workspace shows its type's caption beside its file name ("Pump.zylitms (Item
+    // structure)"): the extension alone told the user nothing. The entry keeps the file name.
+    QHash<QString, QString> captions;
+    for (const auto& [caption, type] : workspaceTypes()) captions.insert(type.toUpper(), caption);
     clsStoreWrapper store;
     const QVariant stored = store.IGetWorkspacesList(QString(), QString());
     if (zyl::IsArray(stored)) {
         const zyl::VbArray files = zyl::toArray(stored);
         for (int i = files.lbound(1), upper = files.ubound(1); i <= upper; ++i) {
             const QString name = zyl::vbText(files.at(i, 0));
-            if (typeOfExtension(QFileInfo(name).suffix()).isEmpty()) continue;  // not a workspace file
-            new QListWidgetItem(name, list);
+            const QString type = typeOfExtension(QFileInfo(name).suffix());
+            if (type.isEmpty()) continue;  // not a workspace file
+            QString caption = captions.value(type.toUpper());
+            if (caption.isEmpty() || caption.compare(type, Qt::CaseInsensitive) == 0) {
+                // No add-in of the type, or none that names it: its name made readable ("Item collection").
+                caption = type.toLower().replace(QLatin1Char('_'), QLatin1Char(' '));
+                caption[0] = caption.at(0).toUpper();
+            }
+            auto* entry = new QListWidgetItem(name + QStringLiteral("  (") + caption + QLatin1Char(')'), list);
+            entry->setData(Qt::UserRole, name);
         }
     }
     if (list->count() > 0) list->setCurrentRow(0);
@@ -379,7 +399,7 @@ bool clsDialogs::ShowOpen() {
     QObject::connect(d.buttons, &QDialogButtonBox::accepted, &d.dialog, &QDialog::accept);
     QObject::connect(list, &QListWidget::itemDoubleClicked, &d.dialog, &QDialog::accept);
     if (d.exec() != QDialog::Accepted || !list->currentItem()) return false;
-    const QString name = list->currentItem()->text();
+    const QString name = list->currentItem()->data(Qt::UserRole).toString();
     m_workspaceType = typeOfExtension(QFileInfo(name).suffix());
     // The chosen workspace's document goes with its name (CONST_XML_FILE_STRING), as the main
     // program's own openings by name hand it: the workspace reads a name alone from the cache

@@ -7,6 +7,7 @@
 #include "clsRequestWrapper.h"
 #include "clsUtils.h"
 #include "modEnvironment.h"
+#include "clsDate.h"
 #include "modUserText.h"
 
 #include "Automation.h"
@@ -113,6 +114,7 @@ IclsExport::Export IclsExport::read(const QString& key1, const QString& key2) {
         for (const QString& field : std::as_const(data.structureFields)) {
             const QHash<QString, QString> list = modUserText::ListCaptions(field);
             if (!list.isEmpty()) data.valueCaptions.insert(field, list);
+            if (modUserText::KindOfType(modUserText::FieldType(field)) == modUserText::ValueKind::Date) data.dateFields.insert(field);
         }
         for (const QString& mode : {QStringLiteral("RELEASED"), QStringLiteral("WIP")}) {
             clsRequestWrapper tree;
@@ -169,7 +171,13 @@ bool IclsExport::write(const Export& data, const QString& path) {
         bytes = doc.xml().toUtf8();
     } else {
         const auto caption = [&data](const QString& field) { return data.captions.value(field, field); };
+        // A date as the windows show it (the user's date form, "1 Oct 2023"), never in the
+        // server's "MM/DD/YYYY", which a reader of the file took day first.
         const auto shown = [&data](const QString& field, const QString& value) {
+            if (data.dateFields.contains(field)) {
+                const QString day = clsDate().ToDisplayDate(value);
+                if (!day.isEmpty()) return day;
+            }
             return data.valueCaptions.value(field).value(value, value);
         };
         QStringList lines;

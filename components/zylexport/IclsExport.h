@@ -15,8 +15,9 @@
 // file chosen itself). The CSV
 // file shows what the windows show: its columns and fields headed by their captions (the
 // labels of the UI definition, "ui_def.xml" of the download folder, in the texts of the
-// resources), the object's type by its caption, and a value of a list (a status, a class) by
-// its caption ("Released", not "RELEASED"); the XML file keeps the fields' names and the
+// resources), the object's type by its caption, a value of a list (a status, a class) by
+// its caption ("Released", not "RELEASED") and a date in the user's date form, as the grids show
+// it (not the server's "MM/DD/YYYY"); the XML file keeps the fields' names and the
 // stored values, for programs that read it. The file is written whole to a temporary file and
 // renamed.
 // True when a file was written; False when the user cancelled or the object was not found
@@ -27,6 +28,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -52,6 +54,8 @@ public:
         // The CSV's captions of the stored values of a field's list, by field; a value without
         // one is written as it is stored.
         QHash<QString, QHash<QString, QString>> valueCaptions;
+        // The date fields: the CSV writes their values in the user's date form.
+        QSet<QString> dateFields;
     };
     // The label the user reads for each field of the object type and of its child links, from
     // the UI definition and the resources; "FLAGS.LEVEL" is "Level".

@@ -8,6 +8,7 @@
 #include "clsRequestWrapper.h"
 #include "modEnvironment.h"
 #include "modFileTransfer.h"
+#include "modUserText.h"
 
 #include "IListForm.h"
 
@@ -79,10 +80,8 @@ QString clsFile2::res(const QString& key) const {
     return QString();
 }
 
-void clsFile2::message(const QString& text) const {
-    QString title = res(QStringLiteral("LBL_ZYL_NAME"));
-    zyl::MsgBox(text, zyl::vb::Exclamation, title);
-}
+// Titled with the program's name (the dialogs service's title of a box without one of its own).
+void clsFile2::message(const QString& text) const { zyl::MsgBox(text, zyl::vb::Exclamation); }
 
 QString clsFile2::send(const QString& method, const QString& objects, const QString& params, QString& code,
                        QString& messageText) {
@@ -224,7 +223,8 @@ QList<QMap<QString, QString>> clsFile2::documentsInWork(const QMap<QString, QStr
     if (inWork.isEmpty()) {
         QStringList described;
         for (const auto& doc : named)
-            described << QStringLiteral("%1 %2 (%3)").arg(doc.value(docFields[0]), doc.value(docFields[1]), doc.value(docFields[2]));
+            described << QStringLiteral("%1 %2 (%3)").arg(doc.value(docFields[0]), doc.value(docFields[1]),
+                                                          modUserText::ValueCaption(docFields[2], doc.value(docFields[2])).toLower());
         message(QStringLiteral("The file %1 is changed only through a document in work, and its document %2 is not in work. "
                                "Check the document out and edit the file of its new revision.")
                     .arg(file.value(QStringLiteral("FILE.FILE_NAME")),
@@ -289,7 +289,8 @@ bool clsFile2::run(Purpose purpose, const QVariant& keysValue, const QVariant& v
             return false;
         const QList<QMap<QString, QString>> files = filesOf(type, keys, values);
         if (files.isEmpty()) {
-            message(QStringLiteral("No file is attached to %1 %2.").arg(type, values.join(QLatin1Char(' '))));
+            // The object as a sentence names it ("item P-1100 B"), never its stored type.
+            message(QStringLiteral("No file is attached to %1.").arg(modUserText::ObjectText(type, values)));
             return false;
         }
         QMap<QString, QString> file = files.first();

@@ -1,5 +1,6 @@
 #include "FuncDocFile.h"
 #include "IHostServices.h"
+#include "modUserText.h"
 #include "ObjectAs.h"
 #include "IObjectDefinitions.h"
 
@@ -75,8 +76,13 @@ QString docFileChildElement(const NewDocFileDialog& dialog) {
 
 }  // namespace
 
-QStringList FuncDocFile::documentTypes() {
-    return {QStringLiteral("DRAWING"), QStringLiteral("DATASHEET"), QStringLiteral("PROCEDURE"), QStringLiteral("MANUAL")};
+QList<QPair<QString, QString>> FuncDocFile::documentTypes() {
+    const QList<QPair<QString, QString>> listed = modUserText::ListValues(modUserText::ListTypeOf(QStringLiteral("DOC.DOC_TYPE")));
+    if (!listed.isEmpty()) return listed;
+    return {{QStringLiteral("DRAWING"), QStringLiteral("Drawing")},
+            {QStringLiteral("DATASHEET"), QStringLiteral("Data sheet")},
+            {QStringLiteral("PROCEDURE"), QStringLiteral("Procedure")},
+            {QStringLiteral("MANUAL"), QStringLiteral("Manual")}};
 }
 
 bool FuncDocFile::CreateLinkFileDoc(QVariant& keys, QVariant& values) { return createDocument(keys, values, false, false); }

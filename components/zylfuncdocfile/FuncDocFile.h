@@ -27,9 +27,10 @@ public:
     Q_INVOKABLE bool CreateLinkFileDoc(QVariant& keys, QVariant& values);
     Q_INVOKABLE bool CreateLinkFileDocAndLinkToObject(QVariant& keys, QVariant& values, QVariant& asChild);
 
-    // The document types the window offers (those the server's documents use); the list is
-    // editable, so another type may be typed.
-    static QStringList documentTypes();
+    // The document types the window offers, as (stored value, caption): the list "DOC_TYPE" of
+    // the definitions ("DRAWING", "Drawing"), else the types the server's documents use with
+    // their English captions. The list is editable, so another type may be typed.
+    static QList<QPair<QString, QString>> documentTypes();
 
 private:
     // `linkParent`: link the new document to the selected object (as a child when `asChild`).

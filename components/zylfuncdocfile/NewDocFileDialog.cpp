@@ -10,7 +10,7 @@
 
 namespace zylfuncdocfile {
 
-NewDocFileDialog::NewDocFileDialog(const QString& fileName, const QStringList& docTypes,
+NewDocFileDialog::NewDocFileDialog(const QString& fileName, const QList<QPair<QString, QString>>& docTypes,
                                    const std::function<QString(const QString&)>& text, QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("frmNewDocFile"));
@@ -27,7 +27,7 @@ NewDocFileDialog::NewDocFileDialog(const QString& fileName, const QStringList& d
     m_type = new QComboBox(this);
     m_type->setObjectName(QStringLiteral("cboType"));
     m_type->setEditable(true);
-    m_type->addItems(docTypes);
+    for (const auto& [value, caption] : docTypes) m_type->addItem(caption, value);
 
     auto* form = new QFormLayout;
     form->addRow(text(QStringLiteral("LBL_DOCFILE_FILE")), file);
@@ -49,7 +49,11 @@ NewDocFileDialog::NewDocFileDialog(const QString& fileName, const QStringList& d
 
 QString NewDocFileDialog::docKey() const { return m_key->text().trimmed(); }
 QString NewDocFileDialog::docName() const { return m_name->text().trimmed(); }
-QString NewDocFileDialog::docType() const { return m_type->currentText().trimmed(); }
+QString NewDocFileDialog::docType() const {
+    const QString typed = m_type->currentText().trimmed();
+    const int listed = m_type->findText(typed, Qt::MatchFixedString);
+    return listed >= 0 ? m_type->itemData(listed).toString() : typed;
+}
 
 QString NewDocFileDialog::proposedName(const QString& fileName) {
     const int dot = fileName.lastIndexOf(QLatin1Char('.'));

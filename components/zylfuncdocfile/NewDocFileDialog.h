@@ -6,6 +6,8 @@
 
 #include <QDialog>
 #include <QString>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 
 #include <functional>
@@ -19,7 +21,9 @@ class NewDocFileDialog : public QDialog {
     Q_OBJECT
 public:
     // `text` gives the resource text of a key.
-    NewDocFileDialog(const QString& fileName, const QStringList& docTypes,
+    // `docTypes`: (stored value, caption); the list shows the captions and docType() gives the
+    // stored value of the one chosen (a type typed by hand as it is).
+    NewDocFileDialog(const QString& fileName, const QList<QPair<QString, QString>>& docTypes,
                      const std::function<QString(const QString&)>& text, QWidget* parent = nullptr);
 
     QString docKey() const;

@@ -3,6 +3,7 @@
 #include "Iclsfunckeyword.h"
 #include "CommResponse.h"
 #include "IHostServices.h"
+#include "ModGeneral.h"
 #include "ICommWrapper.h"
 #include "IRequest.h"
 #include "modUserText.h"
@@ -223,7 +224,7 @@ void frmKeywordChooser::search() {
         m_message->setText(found.isEmpty() ? m_owner->text(QStringLiteral("MSG_SEARCH_NOTHING_FOUND"))
                                            : m_owner->res(QStringLiteral("MSG_SEARCH_FOUND"), {QString::number(found.size())}));
     } catch (const zyl::VbError& e) {
-        zyl::MsgBox(e.description(), zyl::vb::Critical | zyl::vb::OKOnly);
+        ModGeneral::ShowErrorBox(e, QStringLiteral("frmKeywordChooser:search"));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "NewFileSupport.h"
 
 #include "Dialogs.h"
+#include "modUserText.h"
 #include "Variant.h"
 
 #include <QFileInfo>
@@ -47,8 +48,12 @@ bool FuncRefs::createFileRefLink(const QVariant& fields) {
     const QString status = caller.rowValue(docType + QStringLiteral(".STATUS"));
     if (!status.isEmpty() && status != QLatin1String("UNDEFINED")) {
         const QString name = QFileInfo(localPath).fileName();
+        // The status as the user reads it ("released"), never its stored code ("RELEASED").
+        QString shownStatus = status;
+        for (const auto& [stored, caption] : modUserText::ListValues(QStringLiteral("STATUS")))
+            if (stored == status && !caption.isEmpty()) shownStatus = caption.toLower();
         m_lastResult = caller.res(QStringLiteral("MSG_DOCFILE_DOC_NOT_WIP"), name,
-                                  zylfunclink::labelOf(docValues) + QStringLiteral(" (") + status + QLatin1Char(')'));
+                                  zylfunclink::labelOf(docValues) + QStringLiteral(" (") + shownStatus + QLatin1Char(')'));
         zyl::MsgBox(m_lastResult, zyl::vb::Exclamation, caller.res(QStringLiteral("TTL_DOCFILE_FILE_NOT_ADDED")));
         return false;
     }

@@ -6,6 +6,7 @@
 #include "zylfuncstructitems.h"
 
 #include "IComm.h"
+#include "modUserText.h"
 
 #include "Automation.h"
 #include "ObjectAs.h"
@@ -89,6 +90,20 @@ QString FuncStructItems::nextFindNumber(const QStringList& used) {
 
 QStringList FuncStructItems::usedFindNumbers(const LinkCaller& caller, const QString& parentType,
                                              const QVariant& parentKeys, const QVariant& parentValues, const QString& link) {
+    QStringList used;
+    for (const ExistingLine& line : existingLines(caller, parentType, parentKeys, parentValues, link, QString()))
+        used << line.findNo;
+    return used;
+}
+
+// The lines of the parent over the link: each line's find number and, when `childKeyField`
+// names the child's key field ("ITEM.ITEM_KEY"), the child's key. The server lists over
+// "CHILD_LINKS" the lines where the parent is itself a child as well; with a child key asked
+// for, those (listed alone over "PARENT_LINKS") are left out, so that only the lines below the
+// parent remain.
+QList<FuncStructItems::ExistingLine> FuncStructItems::existingLines(const LinkCaller& caller, const QString& parentType,
+                                                                     const QVariant& parentKeys, const QVariant& parentValues,
+                                                                     const QString& link, const QString& childKeyField) {
     const zyl::VbArray keys = zyl::toArray(parentKeys);
     const zyl::VbArray values = zyl::toArray(parentValues);
     QString in;
@@ -97,24 +112,66 @@ QStringList FuncStructItems::usedFindNumbers(const LinkCaller& caller, const QSt
         in += QLatin1Char('<') + name + QLatin1Char('>') + zyl::xmlEncode(zyl::vbText(values.at(values.lbound() + i - keys.lbound()))) +
               QStringLiteral("</") + name + QLatin1Char('>');
     }
-    const QString field = link + QStringLiteral(".FIND_NO");
-    const QString objects = QStringLiteral("<OBJECTS><SELECT_FIELDS ID=\"\" TYPE=\"SELECT_FIELDS\"><") + field +
-                            QStringLiteral("></") + field + QStringLiteral("></SELECT_FIELDS><IN_OBJECT ID=\"") +
-                            zyl::xmlEncode(parentType) + QStringLiteral("\" TYPE=\"\">") + in +
-                            QStringLiteral("</IN_OBJECT><LINK1 ID=\"") + zyl::xmlEncode(link) +
-                            QStringLiteral("\"></LINK1></OBJECTS>");
-    IclsRequest* builder = zyl::objectAs<IclsRequest>(caller.request());
-    builder->setobjects(objects);
-    builder->setparams(QStringLiteral("<PARAMS></PARAMS>"));
-    const QString request = builder->buildrequest(QStringLiteral("SelkoQueryLinks"));
-    QVariantList args{request, QString(), QVariant()};
-    const QString reply = zyl::vbText(SendRequestWith(*zyl::objectAs<IclsCommWrapper>(caller.comm()), args));
-    QStringList used;
-    zyl::XmlDocument doc;
-    if (!doc.loadXML(reply)) return used;
-    const zyl::XmlNodeList rows = doc.selectNodes(QStringLiteral("//z:row"));
-    for (int i = 0; i < rows.length(); ++i) used << rows.item(i).getAttribute(field);
-    return used;
+    const auto query = [&](const QString& over) {
+        const QString field = over + QStringLiteral(".FIND_NO");
+        QString select = QLatin1Char('<') + field + QStringLiteral("></") + field + QLatin1Char('>');
+        if (!childKeyField.isEmpty())
+            select += QLatin1Char('<') + childKeyField + QStringLiteral("></") + childKeyField + QLatin1Char('>');
+        const QString objects = QStringLiteral("<OBJECTS><SELECT_FIELDS ID=\"\" TYPE=\"SELECT_FIELDS\">") + select +
+                                QStringLiteral("</SELECT_FIELDS><IN_OBJECT ID=\"") + zyl::xmlEncode(parentType) +
+                                QStringLiteral("\" TYPE=\"\">") + in + QStringLiteral("</IN_OBJECT><LINK1 ID=\"") +
+                                zyl::xmlEncode(over) + QStringLiteral("\"></LINK1></OBJECTS>");
+        IclsRequest* builder = zyl::objectAs<IclsRequest>(caller.request());
+        builder->setobjects(objects);
+        builder->setparams(QStringLiteral("<PARAMS></PARAMS>"));
+        const QString request = builder->buildrequest(QStringLiteral("SelkoQueryLinks"));
+        QVariantList args{request, QString(), QVariant()};
+        const QString reply = zyl::vbText(SendRequestWith(*zyl::objectAs<IclsCommWrapper>(caller.comm()), args));
+        QList<ExistingLine> lines;
+        zyl::XmlDocument doc;
+        if (!doc.loadXML(reply)) return lines;
+        const zyl::XmlNodeList rows = doc.selectNodes(QStringLiteral("//z:row"));
+        for (int i = 0; i < rows.length(); ++i)
+            lines << ExistingLine{childKeyField.isEmpty() ? QString() : rows.item(i).getAttribute(childKeyField),
+                                  rows.item(i).getAttribute(field)};
+        return lines;
+    };
+    QList<ExistingLine> lines = query(link);
+    if (!childKeyField.isEmpty() && link == QLatin1String("CHILD_LINKS")) {
+        for (const ExistingLine& above : query(QStringLiteral("PARENT_LINKS"))) {
+            for (int i = 0; i < lines.size(); ++i) {
+                if (lines.at(i).child == above.child && lines.at(i).findNo == above.findNo) {
+                    lines.removeAt(i);
+                    break;
+                }
+            }
+        }
+    }
+    return lines;
+}
+
+// Deviation: an item that is a child of the parent already is not linked again without a word
+// (a second line of the same part, easily made by a paste meant for another row): the user is
+// told which of the items are children already, with their find numbers, and goes on or stops
+// (No links nothing).
+bool FuncStructItems::confirmChildrenAgain(const LinkCaller& caller, const QString& parentType, const QVariant& parentValues,
+                                           const QList<ExistingLine>& lines, const QStringList& childKeys) {
+    QStringList again;
+    for (const QString& key : childKeys) {
+        QStringList findNumbers;
+        for (const ExistingLine& line : lines)
+            if (!key.isEmpty() && line.child == key) findNumbers << line.findNo;
+        if (!findNumbers.isEmpty())
+            again << caller.res(QStringLiteral("LBL_BOM_LINE"), key, findNumbers.join(QStringLiteral(", ")));
+    }
+    if (again.isEmpty()) return true;
+    const QString parent = modUserText::ObjectText(parentType, zyl::IsArray(parentValues) ? zyl::toArray(parentValues).toStringList()
+                                                                                         : QStringList());
+    const QString text = again.size() == 1
+                             ? caller.res(QStringLiteral("MSG_ALREADY_A_CHILD"), again.first(), parent)
+                             : caller.res(QStringLiteral("MSG_ALREADY_CHILDREN"), again.join(QStringLiteral("; ")), parent);
+    return zyl::MsgBox(text, zyl::vb::YesNo | zyl::vb::Question | zyl::vb::DefaultButton2,
+                       caller.res(QStringLiteral("TTL_LINK_ITEMS_AS_CHILDREN"))) == zyl::vb::Yes;
 }
 
 // The find number and quantity the user gave a line, as its link's attributes (empty ones
@@ -152,7 +209,19 @@ bool FuncStructItems::LinkItemAsChild(QVariant& childType) {
     if (children.isEmpty()) return false;
     for (StructItemChild& c : children)
         if (c.link.isEmpty()) c.link = caller.linkBetween(parentType, c.type, QStringLiteral("CHILD_LINKS"));
-    QStringList used = usedFindNumbers(caller, parentType, parentKeys, parentValues, children.first().link);
+    const QString childKeyField = zyl::IsArray(children.first().keys) && zyl::toArray(children.first().keys).count() > 0
+                                      ? zyl::vbText(zyl::toArray(children.first().keys).at(zyl::toArray(children.first().keys).lbound()))
+                                      : QString();
+    const QList<ExistingLine> lines =
+        existingLines(caller, parentType, parentKeys, parentValues, children.first().link, childKeyField);
+    QStringList childKeys;
+    for (const StructItemChild& c : children) {
+        const QStringList values = zyl::IsArray(c.values) ? zyl::toArray(c.values).toStringList() : QStringList();
+        childKeys << values.value(0);
+    }
+    if (!confirmChildrenAgain(caller, parentType, parentValues, lines, childKeys)) return false;
+    QStringList used;
+    for (const ExistingLine& line : lines) used << line.findNo;
     QList<ItemLinkRow> rows;
     for (const StructItemChild& c : children) {
         ItemLinkRow row{structDisplayValue(c.display, QStringLiteral("ITEM.ITEM_KEY")),

@@ -75,7 +75,19 @@ private:
     bool chooseAndLinkMaterials();
     // LinkMaterial's work on the children given.
     bool linkMaterials(const zylfunclink::LinkCaller& caller, QList<StructItemChild> children);
-    // The find numbers of the parent's lines, as the server holds them.
+    // The parent's lines, as the server holds them.
+    struct ExistingLine {
+        QString child;   // the child's key ("" when not asked for)
+        QString findNo;
+    };
+    QList<ExistingLine> existingLines(const zylfunclink::LinkCaller& caller, const QString& parentType,
+                                      const QVariant& parentKeys, const QVariant& parentValues, const QString& link,
+                                      const QString& childKeyField);
+    // Asks whether items that are children of the parent already are linked once more; True
+    // when none is, or the user goes on.
+    bool confirmChildrenAgain(const zylfunclink::LinkCaller& caller, const QString& parentType, const QVariant& parentValues,
+                              const QList<ExistingLine>& lines, const QStringList& childKeys);
+    // The find numbers of the parent's lines.
     QStringList usedFindNumbers(const zylfunclink::LinkCaller& caller, const QString& parentType,
                                 const QVariant& parentKeys, const QVariant& parentValues, const QString& link);
     // A line's find number and quantity as its link's attributes.

@@ -299,7 +299,9 @@ QList<clsFuncVersions::Target> clsFuncVersions::revisionsInWork(const QList<Targ
                         notInWork << resText(QStringLiteral("MSG_CHECK_IN_NOT_IN_WORK"),
                                              QStringLiteral("%1 %2 %3 is %4 and no revision of it is in work: check it out "
                                                             "and change it before you check it in."),
-                                             {objectType, t.values.value(0), t.values.value(1), shownStatus});
+                                             // The type and the status by their captions, never as stored.
+                                             {modUserText::TypeCaption(objectType), t.values.value(0), t.values.value(1),
+                                              modUserText::ValueCaption(statusField, shownStatus).toLower()});
                 }
             }
         } catch (const zyl::VbError& e) {
@@ -390,7 +392,7 @@ bool clsFuncVersions::selective(bool major) {
     // Column titles: the labels the UI definitions give the fields, else the field names.
     QStringList titles;
     zyl::XmlDocument uiDef;
-    const bool haveUiDef = uiDef.load(modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR")) + QStringLiteral("ui_def.xml"));
+    const bool haveUiDef = uiDef.loadShared(modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR")) + QStringLiteral("ui_def.xml"));
     for (const QString& h : headings) {
         QString title = h;
         if (haveUiDef) {

@@ -112,7 +112,7 @@ public:
     // The ComponantKey of the first tab, in strip order, whose control reports edits not saved
     // yet (its "HasUnsavedChanges" is True); "" when there is none. A host asks it before it
     // shows another object; controls without the member count as saved.
-    Q_INVOKABLE QString UnsavedTab() const;
+    Q_INVOKABLE QString UnsavedTab() const override;
 
     Q_INVOKABLE void InitPane(const QVariant& bBuildToolbar = QVariant()) override;
     Q_INVOKABLE void ReloadTabs() override;

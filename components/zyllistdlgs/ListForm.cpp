@@ -64,7 +64,7 @@ void ListForm::Init(const QString& strResourceFile, const QString& strUIDefiniti
     m_uiDef = zyl::XmlDocument();
     if (!strUIDefinitionFile.isEmpty()) {
         zyl::XmlDocument uiDef;
-        if (!uiDef.load(strUIDefinitionFile))
+        if (!uiDef.loadShared(strUIDefinitionFile))
             zyl::vbRaise(zyl::err::UserError, QStringLiteral(" Can not load file :") + strUIDefinitionFile);
         m_uiDef = uiDef;
         m_haveUiDef = true;

@@ -18,7 +18,7 @@ namespace {
 // The root element of the file, or Nothing when the file does not exist.
 zyl::XmlNode rootOf(zyl::XmlDocument& document, const char* what, const QString& path, const char* rootName) {
     if (!QFileInfo(path).isFile()) return zyl::XmlNode();
-    if (!document.load(path)) refuse(what, path, document.parseError());
+    if (!document.loadShared(path)) refuse(what, path, document.parseError());
     const zyl::XmlNode root = document.documentElement();
     if (root.isNull() || root.nodeName() != QLatin1String(rootName))
         refuse(what, path, QStringLiteral("the root element is not ") + QLatin1String(rootName));

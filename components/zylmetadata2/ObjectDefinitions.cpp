@@ -67,7 +67,7 @@ const LinkDefinition* ObjectDefinition::link(const QString& linkId) const {
 
 std::shared_ptr<const ObjectDefinitions> ObjectDefinitions::read(const QString& path) {
     zyl::XmlDocument document;
-    if (!document.load(path)) refuseDefinitions(path, document.parseError());
+    if (!document.loadShared(path)) refuseDefinitions(path, document.parseError());
     const zyl::XmlNode root = document.documentElement();
     if (root.isNull() || root.nodeName() != QLatin1String("OBJECT_DEFINITIONS"))
         refuseDefinitions(path, QStringLiteral("the root element is not OBJECT_DEFINITIONS"));

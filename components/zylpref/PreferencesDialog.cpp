@@ -51,7 +51,13 @@ PreferencesDialog::PreferencesDialog(Preferences& preferences, bool withPreferen
     buttons->button(QDialogButtonBox::Cancel)
         ->setText(m_preferences.text(QStringLiteral("BTN_CANCEL"), QStringLiteral("Cancel"), client));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::rejected, this, [this] { cancel(); });
+    mayDiscard = [this, client] {
+        return !m_changed ||
+               zyl::askDiscard(m_preferences.text(QStringLiteral("MSG_DISCARD_PREFERENCES"),
+                                                  QStringLiteral("Do you want to discard your changes to the preferences?"), client),
+                               m_preferences.text(QStringLiteral("LBL_APP_NAME"), QStringLiteral("ZYL Client"), client));
+    };
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
@@ -97,6 +103,7 @@ void PreferencesDialog::addSectionPage(const zyl::XmlNode& section, bool readOnl
             widget = combo;
         }
         if (!widget) continue;  // not a control of the dialog
+        watch(widget);
         widget->setObjectName(name);
         widget->setEnabled(!readOnly);
         m_fields.append({name, widget});
@@ -121,12 +128,24 @@ void PreferencesDialog::addConnectionPage(bool readOnly) {
         } else {
             widget = new QLineEdit(m_preferences.clientValue(name), page);
         }
+        watch(widget);
         widget->setObjectName(name);
         widget->setEnabled(!readOnly);
         form->addRow(m_preferences.text(QStringLiteral("LBL_PREF_") + name.toUpper(), name, true), widget);
         m_connectionFields.append(widget);
     }
     m_tabs->addTab(page, m_preferences.text(QStringLiteral("LBL_PREF_CONNECTION"), QStringLiteral("Connection"), true));
+}
+
+void PreferencesDialog::watch(QWidget* field) {
+    const auto changed = [this] { m_changed = true; };
+    if (auto* box = qobject_cast<QCheckBox*>(field)) connect(box, &QCheckBox::toggled, this, changed);
+    else if (auto* edit = qobject_cast<QLineEdit*>(field)) connect(edit, &QLineEdit::textEdited, this, changed);
+    else if (auto* spin = qobject_cast<QSpinBox*>(field)) connect(spin, &QSpinBox::valueChanged, this, changed);
+    else if (auto* combo = qobject_cast<QComboBox*>(field)) {
+        connect(combo, &QComboBox::activated, this, changed);
+        if (QLineEdit* typed = combo->lineEdit()) connect(typed, &QLineEdit::textEdited, this, changed);
+    }
 }
 
 void PreferencesDialog::showPage(const QString& section) {

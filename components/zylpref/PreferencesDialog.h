@@ -6,6 +6,10 @@
 // client configuration's server, port and servlet path. Every field is named after its
 // element (QObject::objectName), the connection fields after theirs ("ServerName",
 // "PortNumber", "ServletRelPath"); the pages after their sections ("CONNECTION").
+// Esc or the title bar's close, with a field changed, asks before the changes are thrown away;
+// Cancel throws them away.
+
+#include "ConfirmingDialog.h"
 
 #include <QDialog>
 #include <QList>
@@ -20,7 +24,7 @@ namespace zylpref {
 
 class Preferences;
 
-class PreferencesDialog : public QDialog {
+class PreferencesDialog : public zyl::ConfirmingDialog {
     Q_OBJECT
 public:
     PreferencesDialog(Preferences& preferences, bool withPreferences, bool withConnection, bool preferencesReadOnly,
@@ -34,6 +38,8 @@ public:
 private:
     void addSectionPage(const zyl::XmlNode& section, bool readOnly);
     void addConnectionPage(bool readOnly);
+    // The user's changes of the field mark the dialog changed.
+    void watch(QWidget* field);
 
     struct Field {
         QString element;  // the control element's name
@@ -45,6 +51,7 @@ private:
     QList<QWidget*> m_connectionFields;
     bool m_preferencesReadOnly;
     bool m_connectionReadOnly;
+    bool m_changed = false;
 };
 
 }  // namespace zylpref

@@ -61,7 +61,7 @@ constexpr char kQueryExtension[] = ".zylq";
 zyl::XmlDocument qmUiDefinition() {
     zyl::XmlDocument document;
     const QString path = modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR")) + QStringLiteral("ui_def.xml");
-    if (!document.load(path)) zyl::vbRaise(zyl::err::UserError, QStringLiteral(" Can not load file :") + path);
+    if (!document.loadShared(path)) zyl::vbRaise(zyl::err::UserError, QStringLiteral(" Can not load file :") + path);
     return document;
 }
 
@@ -69,7 +69,7 @@ zyl::XmlDocument qmUiDefinition() {
 QHash<QString, QString> qmTexts(const QString& path) {
     QHash<QString, QString> texts;
     zyl::XmlDocument document;
-    if (path.isEmpty() || !document.load(path)) return texts;
+    if (path.isEmpty() || !document.loadShared(path)) return texts;
     const zyl::XmlNodeList nodes = document.selectNodes(QStringLiteral("//TEXT[@ID]"));
     for (int i = 0; i < nodes.length(); ++i) texts.insert(nodes.item(i).getAttribute(QStringLiteral("ID")), nodes.item(i).text());
     return texts;
@@ -278,7 +278,7 @@ void QueryManager::ensureWindow() {
         try {
             selectObject(m_cboObject->itemData(index).toString());
         } catch (...) {
-            zyl::MsgBox(zyl::currentError().description(), zyl::vb::OKOnly | zyl::vb::Critical, qmTitle());
+            ModGeneral::ShowErrorBox(zyl::currentError(), QStringLiteral("QueryManager:selectObject"), qmTitle());
         }
     });
     connect(add, &QPushButton::clicked, this, [this] {
@@ -304,9 +304,14 @@ void QueryManager::ensureWindow() {
             delete menu;
         }
     });
-    connect(m_grdResults, &QTreeWidget::itemDoubleClicked, this, [this] {
+    // A double click on a found row: the modal dialog takes the row; beside the workspaces the
+    // row's first command runs (openFoundRow), where nothing opened before.
+    connect(m_grdResults, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
         if (m_modal) finishDialog(true);
+        else openFoundRow(item);
     });
+    m_okButton = buttons->button(QDialogButtonBox::Ok);
+    connect(m_grdResults, &QTreeWidget::itemSelectionChanged, this, [this] { showOutcome(m_grdResults->topLevelItemCount()); });
 
     // Enter in the value field adds its condition (returnPressed above) and goes no further:
     // the dialog took the same key for its default button, OK, and ended the search window
@@ -377,12 +382,24 @@ void QueryManager::addLinkedFields() {
 
 // After a search: how many rows it found; when none, how a value is matched (its wildcards,
 // letters of either case), so that a search that finds nothing does not leave the user guessing.
+// Beside the workspaces the sentence also says which rows OK takes: the chosen ones, or all
+// that were found when none (or all) is chosen.
 void QueryManager::showOutcome(int found) {
     if (!m_lblOutcome) return;
     if (found > 0) {
-        m_lblOutcome->setText(QStringLiteral("%1 found.").arg(found));
+        QString text = QStringLiteral("%1 found.").arg(found);
+        if (!m_modal) {
+            const int chosen = m_grdResults ? int(m_grdResults->selectedItems().size()) : 0;
+            const QString takes = chosen > 0 && chosen < found
+                                      ? QStringLiteral("OK adds the %1 chosen to a collection.").arg(chosen)
+                                      : QStringLiteral("OK adds all %1 to a collection.").arg(found);
+            text += QLatin1Char(' ') + takes;
+            if (m_okButton) m_okButton->setToolTip(takes);
+        }
+        m_lblOutcome->setText(text);
         return;
     }
+    if (m_okButton) m_okButton->setToolTip(QString());
     m_lblOutcome->setText(QStringLiteral("Nothing found. * stands for any text and ? for one character; capitals and "
                                          "small letters are the same (\"p-1*\" finds P-1100)."));
 }
@@ -450,8 +467,11 @@ void QueryManager::finishDialog(bool accepted) {
     // of their type that is active, as its "Add the source" adds them (objects listed already
     // are passed over), or else into a new collection where their type has collections. The
     // window stays open when that fails.
-    if (accepted && !m_modal && m_grdResults && !m_grdResults->selectedItems().isEmpty()) {
+    // Deviation: with no row chosen, OK takes every row found (the window says so before): it
+    // took only the chosen rows without a word, and none when none was chosen.
+    if (accepted && !m_modal && m_grdResults && m_grdResults->topLevelItemCount() > 0) {
         try {
+            if (m_grdResults->selectedItems().isEmpty()) m_grdResults->selectAll();
             addChosenRowsToCollection();
         } catch (...) {
             ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("QueryManager:OK"));
@@ -521,7 +541,7 @@ static QString qmSingleValue(const QString& value) {
     for (QString& piece : pieces) piece = piece.trimmed();
     pieces.removeAll(QString());
     if (pieces.size() > 1)
-        zyl::vbRaise(zyl::err::InvalidProcedureCall, QStringLiteral("A condition takes one value: ") + value);
+        zyl::vbRaise(zyl::err::UserError, QStringLiteral("A condition takes one value; \"%1\" holds several.").arg(value));
     return pieces.isEmpty() ? QString() : pieces.first();
 }
 
@@ -606,7 +626,7 @@ bool QueryManager::Find() {
     } catch (...) {
         zyl::setMousePointer(0);
         if (m_grdResults) m_grdResults->setUpdatesEnabled(true);
-        zyl::MsgBox(zyl::currentError().description(), zyl::vb::OKOnly | zyl::vb::Critical, qmTitle());
+        ModGeneral::ShowErrorBox(zyl::currentError(), QStringLiteral("QueryManager:Search"), qmTitle());
         return false;
     }
 }
@@ -831,9 +851,10 @@ bool QueryManager::RunResultAction(const QString& Key) {
         if (!m_grdResults || m_grdResults->selectedItems().isEmpty())
             zyl::vbRaise(zyl::err::InvalidProcedureCall, QStringLiteral("No result is selected"));
         const QString key = QLatin1String(action->key);
+        // A refusal in the user's words (the command's caption and what it lacks), shown as it is.
         if (action->needs)
-            zyl::vbRaise(zyl::err::CannotCreateObject, QStringLiteral("The result action %1 needs %2, which this client does not have yet.")
-                                                         .arg(key, QLatin1String(action->needs)));
+            zyl::vbRaise(zyl::err::UserError, QStringLiteral("\"%1\" needs %2, which this client does not have yet.")
+                                                  .arg(QLatin1String(action->caption), QLatin1String(action->needs)));
         if (key == QLatin1String("OpenInStructureSpace")) openResultsInWorkspace(m_object + QStringLiteral("_STRUCTURE"), true);
         else if (key == QLatin1String("OpenInCollectionSpace")) openResultsInWorkspace(m_object + QStringLiteral("_COLLECTION"), false);
         else if (key == QLatin1String("Open_New_MOW_Space")) openResultsInWorkspace(QStringLiteral("MULTI_OBJECT_TREE"), true);
@@ -851,6 +872,33 @@ bool QueryManager::RunResultAction(const QString& Key) {
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("QueryManager:RunResultAction"));
         return false;
+    }
+}
+
+// The first command of a found row's menu that fits its type: the row opened in a structure
+// workspace where the type has structures, else in a collection, else its attributes shown.
+void QueryManager::openFoundRow(QTreeWidgetItem* item) {
+    if (!item) return;
+    m_grdResults->clearSelection();
+    m_grdResults->setCurrentItem(item);
+    item->setSelected(true);
+    const auto hasSpace = [this](const QString& kind) {
+        QObject* host = m_results.Host();
+        try {
+            return host && !zyl::vbText(zyl::CallByName(host, QStringLiteral("DefaultTemplate"), {m_object + kind})).isEmpty();
+        } catch (const zyl::VbError& e) {
+            zyl::logSkippedStep(zyl::lcComponents(), "QueryManager:openFoundRow", QStringLiteral("the workspace types"), e);
+            return false;
+        }
+    };
+    for (const QmResultAction& action : kQmResultActions) {
+        const QString key = QLatin1String(action.key);
+        if (action.needs || !m_results.ActionSwitch(key)) continue;
+        if (key == QLatin1String("OpenInStructureSpace") && !hasSpace(QStringLiteral("_STRUCTURE"))) continue;
+        if (key == QLatin1String("OpenInCollectionSpace") && !hasSpace(QStringLiteral("_COLLECTION"))) continue;
+        if (key == QLatin1String("Open_New_MOW_Space")) continue;
+        RunResultAction(key);
+        return;
     }
 }
 
@@ -1001,8 +1049,7 @@ void QueryManager::displayResultClassification() {
 // Rows of other types have no storage place: that is reported.
 void QueryManager::displayResultStorage() {
     if (m_object != QLatin1String("HARD_COPY"))
-        zyl::vbRaise(zyl::err::InvalidProcedureCall,
-                     QStringLiteral("Only a hard copy has a storage place; the results are of the type %1.").arg(m_object));
+        zyl::vbRaise(zyl::err::UserError, QStringLiteral("Only a hard copy has a storage place; the results are of another type."));
     const QString field = QStringLiteral("HARD_COPY.STORAGE_ID");
     const int column = int(m_columns.indexOf(field));
     const QString storage = column >= 0 ? currentResult()->text(column) : currentResultField(field);

@@ -39,6 +39,7 @@ class QLineEdit;
 class QLabel;
 class QListWidget;
 class QMenu;
+class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -149,6 +150,9 @@ private:
     void openResultsInWorkspace(const QString& type, bool currentOnly);
     // OK's rows: into the active collection of the searched type, else a new collection.
     void addChosenRowsToCollection();
+    // A double click on a found row beside the workspaces: the first command of its menu that
+    // fits the type (Open in Structure Workspace where the type has structures).
+    void openFoundRow(QTreeWidgetItem* item);
     void copyResultsAsText();
     std::unique_ptr<zyl::FlexGridModel> selectedRowsGrid() const;
     void putResultsOnClipboard(bool copy);
@@ -190,6 +194,7 @@ private:
     QListWidget* m_lstConditions = nullptr;
     QTreeWidget* m_grdResults = nullptr;
     QLabel* m_lblOutcome = nullptr;
+    QPushButton* m_okButton = nullptr;
 };
 
 }  // namespace zylquery

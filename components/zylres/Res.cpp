@@ -90,7 +90,7 @@ ResourceTable parseResourceFile(const QString& path, const QStringList& parts) {
     const QFileInfo info(path);
     if (!info.isFile()) zyl::vbRaise(zyl::err::FileNotFound, QStringLiteral("File not found: %1").arg(path));
     zyl::XmlDocument doc;
-    if (!doc.load(path)) raiseBadFile(path, doc.parseError());
+    if (!doc.loadShared(path)) raiseBadFile(path, doc.parseError());
     const zyl::XmlNode root = doc.documentElement();
     if (root.isNull() || root.nodeName() != QStringLiteral("RESOURCES"))
         raiseBadFile(path, QStringLiteral("its root element is not RESOURCES"));

@@ -94,7 +94,7 @@ bool clsview::loadViews(zyl::XmlDocument& doc) const {
     const QString source = modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR")) + kViewsFile;
     if (!QFile::exists(source))
         return false;
-    if (!doc.load(source)) {
+    if (!doc.loadShared(source)) {
         zyl::logSkippedStep(zyl::lcCore(), "clsview:Load", QStringLiteral("the views file: ") + doc.parseError());
         return false;
     }
@@ -151,7 +151,7 @@ QString clsview::getViewXml() {
         if (std::optional<QString> text = kept.find(path, *version))
             return *text;
     zyl::XmlDocument doc;
-    if (!doc.load(path))
+    if (!doc.loadShared(path))
         zyl::vbRaise(zyl::err::UserError, QStringLiteral("The UI definition of the view is no XML: ") + path);
     const QString text = doc.documentElement().xml();
     if (version)

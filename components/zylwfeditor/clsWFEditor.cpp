@@ -3,6 +3,7 @@
 #include "clsWFEditor.h"
 #include "CommResponse.h"
 #include "IHostServices.h"
+#include "ModGeneral.h"
 #include "ICommWrapper.h"
 #include "IRequest.h"
 #include "modUserText.h"
@@ -24,7 +25,9 @@
 #include "ResourceTexts.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -114,8 +117,11 @@ void clsWFEditor::ensureWindow() {
     history->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     history->header()->setStretchLastSection(true);
     layout->addWidget(history, 1);
+    modWorkflowHistory::ShowWholeTexts(list);
+    modWorkflowHistory::ShowWholeTexts(history);
     auto* save = new QPushButton(text(QStringLiteral("BTN_WF_SAVE")), window);
     save->setObjectName(QStringLiteral("cmdSave"));
+    connect(list, &QTreeWidget::itemChanged, this, [this] { updateSaveState(); });
     // The steps the server refused are said (the button used to drop the refusals, so a
     // change that was not saved looked saved).
     connect(save, &QPushButton::clicked, this, [this] {
@@ -125,11 +131,18 @@ void clsWFEditor::ensureWindow() {
                 zyl::MsgBox(refusals.join(QLatin1Char('\n')), zyl::vb::OKOnly | zyl::vb::Exclamation,
                             text(QStringLiteral("TTL_WF_STEPS_NOT_SAVED")));
         } catch (const zyl::VbError& e) {
-            zyl::MsgBox(e.description(), zyl::vb::OKOnly | zyl::vb::Critical,
-                        text(QStringLiteral("TTL_WF_STEPS_NOT_SAVED")));
+            ModGeneral::ShowErrorBox(e, QStringLiteral("clsWFEditor:Save"), text(QStringLiteral("TTL_WF_STEPS_NOT_SAVED")));
         }
     });
-    layout->addWidget(save, 0, Qt::AlignRight);
+    // The window closes by its Close button and by Esc, as every window of the program does.
+    auto* close = new QPushButton(text(QStringLiteral("BTN_CLOSE")), window);
+    close->setObjectName(QStringLiteral("cmdClose"));
+    connect(close, &QPushButton::clicked, window, &QWidget::close);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(save);
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
     window->installEventFilter(this);
     window->resize(760, 440);
     m_window = window;
@@ -172,7 +185,7 @@ void clsWFEditor::OpenWorkflow(const QString& workflow, const QString& eoId, con
     }
     m_list->setEditTriggers(m_editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                        : QAbstractItemView::NoEditTriggers);
-    m_window->findChild<QPushButton*>(QStringLiteral("cmdSave"))->setEnabled(m_editable);
+    updateSaveState();
     m_window->show();
     m_window->raise();
 }
@@ -203,6 +216,22 @@ QHash<QString, QStringList> clsWFEditor::showHistory(const QString& eoId) {
     return answered;
 }
 
+bool clsWFEditor::hasChanges() const {
+    for (int i = 0; m_list && i < m_list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = m_list->topLevelItem(i);
+        if (item->text(kUserColumn).trimmed() != item->data(kUserColumn, Qt::UserRole).toString() ||
+            item->text(kGroupColumn).trimmed() != item->data(kGroupColumn, Qt::UserRole).toString())
+            return true;
+    }
+    return false;
+}
+
+void clsWFEditor::updateSaveState() {
+    if (!m_window) return;
+    if (auto* save = m_window->findChild<QPushButton*>(QStringLiteral("cmdSave")))
+        save->setEnabled(m_editable && hasChanges());
+}
+
 QStringList clsWFEditor::Save() {
     QStringList refusals;
     if (!m_editable || !m_list) return refusals;
@@ -227,6 +256,7 @@ QStringList clsWFEditor::Save() {
             refusals << message;
         }
     }
+    updateSaveState();
     return refusals;
 }
 
@@ -237,6 +267,12 @@ void clsWFEditor::CloseEditor() {
 }
 
 bool clsWFEditor::eventFilter(QObject* watched, QEvent* event) {
+    // Esc closes the window (a key no list of it took, an edit in a cell ends it there first).
+    if (watched == m_window.data() && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        m_window->close();
+        return true;
+    }
     // Raised once the close has run its course: a listener releasing the editor at once
     // would otherwise delete the window inside its own close event.
     if (watched == m_window.data() && event->type() == QEvent::Close && !m_closing)

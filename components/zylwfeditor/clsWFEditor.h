@@ -68,6 +68,10 @@ private:
     // result code and its first method's first message.
     QString send(const QString& method, const QString& objects, QString& message);
     void ensureWindow();
+    // Whether a step's user or group differs from what the server holds.
+    bool hasChanges() const;
+    // Save is offered while an order's steps may change and something was changed.
+    void updateSaveState();
     // The captions, column titles and messages, by resource key.
     QString text(const QString& key, const QStringList& values = {}) const;
     // The order's history into the history list; the last answer of each step by step id.

@@ -63,13 +63,8 @@ WorkflowViewer::WorkflowViewer() {
     m_history->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_history->header()->setStretchLastSection(true);
     layout->addWidget(m_history, 1);
-    // A long comment is read whole: the comment column (the last, taking the width left) breaks
-    // it into lines, where cutting it at the column's edge left no way to read it.
-    for (QTreeWidget* tree : {m_steps, m_history}) {
-        tree->setWordWrap(true);
-        tree->setTextElideMode(Qt::ElideNone);
-        tree->header()->setSectionResizeMode(tree->columnCount() - 1, QHeaderView::Stretch);
-    }
+    modWorkflowHistory::ShowWholeTexts(m_steps);
+    modWorkflowHistory::ShowWholeTexts(m_history);
     m_window->installEventFilter(this);
 }
 

@@ -570,6 +570,15 @@ bool FlexGrid::EditCell() {
     return open;
 }
 
+bool FlexGrid::FinishEditing(bool cancel) {
+    if (!m_model->isEditing()) return true;
+    if (cancel) {
+        m_model->cancelEdit();
+        return true;
+    }
+    return commitEditor();
+}
+
 QWidget* FlexGrid::editorWidget() const {
     return m_editor ? m_editor->input() : nullptr;
 }
@@ -1020,6 +1029,10 @@ void FlexGrid::OLEDrag() {
     Qt::DropActions actions;
     if (allowed & flex::dropEffectCopy) actions |= Qt::CopyAction;
     if (allowed & flex::dropEffectMove) actions |= Qt::MoveAction;
+    // The press that started the drag selects no more rows: the mouse moves that follow belong
+    // to the drag (and the button is released at the drop, elsewhere), so the selection the
+    // user made stays as it was, where the move that started the drag extended it afterwards.
+    if (m_drag == Drag::Select) m_drag = Drag::None;
     auto* drag = new QDrag(this);
     drag->setMimeData(data.takeMimeData());
     const Qt::DropAction result = drag->exec(actions);

@@ -139,6 +139,11 @@ public:
 
     // Opens the editor on the current cell (BeforeEdit, StartEdit); true when open.
     Q_INVOKABLE bool EditCell();
+    // Ends the edit in progress as leaving the cell would: the editor's text is taken and
+    // committed (ValidateEdit, then AfterEdit), or with `cancel` dropped. True when no edit is
+    // open afterwards (false when ValidateEdit kept it open). A command that reads the cells
+    // (a save) calls it first, so the value in the open editor is not left out.
+    Q_INVOKABLE bool FinishEditing(bool cancel = false);
 
 
     Q_INVOKABLE void SaveGrid(const QString& path, int what = flex::fileAll, bool fixedCells = true) const {

@@ -19,9 +19,12 @@ class DropDownCombo : public QComboBox {
 public:
     using QComboBox::QComboBox;
     std::function<void()> onPopup;
+    bool showingPopup = false;  // while the list opens (the focus moves into it)
     void showPopup() override {
         if (onPopup) onPopup();
+        showingPopup = true;
         QComboBox::showPopup();
+        showingPopup = false;
     }
 };
 
@@ -37,7 +40,8 @@ FlexGridEditor::FlexGridEditor(const QString& list, const QString& text, int max
         m_line->setText(text);
         m_line->selectAll();
         m_line->installEventFilter(this);
-        connect(m_line, &QLineEdit::textEdited, this, [this](const QString& t) {
+        // Every change of the text, the user's undo (Ctrl+Z) included, reaches the grid.
+        connect(m_line, &QLineEdit::textChanged, this, [this](const QString& t) {
             if (!m_syncing) emit textEdited(t);
         });
         if (list == QLatin1String("...")) {
@@ -59,7 +63,7 @@ FlexGridEditor::FlexGridEditor(const QString& list, const QString& text, int max
             if (maxLength > 0) combo->lineEdit()->setMaxLength(maxLength);
             combo->setEditText(text);
             combo->lineEdit()->installEventFilter(this);
-            connect(combo->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) {
+            connect(combo->lineEdit(), &QLineEdit::textChanged, this, [this](const QString& t) {
                 if (!m_syncing) emit textEdited(t);
             });
         } else {
@@ -97,7 +101,10 @@ void FlexGridEditor::setText(const QString& text) {
 
 void FlexGridEditor::setMaxLength(int maxLength) {
     QLineEdit* line = m_line ? m_line : (m_combo && m_combo->isEditable() ? m_combo->lineEdit() : nullptr);
-    if (line) line->setMaxLength(maxLength > 0 ? maxLength : 32767);
+    // Set only when it changes: a text box's new maximum length resets its text, and with it
+    // the undo of what the user typed (the grid sets it again after every change of the text).
+    const int length = maxLength > 0 ? maxLength : 32767;
+    if (line && line->maxLength() != length) line->setMaxLength(length);
 }
 
 void FlexGridEditor::focusEditor() {
@@ -136,12 +143,19 @@ bool FlexGridEditor::eventFilter(QObject* watched, QEvent* event) {
         }
     } else if (event->type() == QEvent::FocusOut) {
         auto* focus = static_cast<QFocusEvent*>(event);
-        if (focus->reason() != Qt::PopupFocusReason) {
-            // Decide once the focus has settled: a click on our own button or list keeps the edit.
+        // The window losing the activation (another window or program in front, the focus
+        // nowhere as a list closes on some platforms) keeps the edit: it goes on when the user
+        // comes back. A click or key that moves the focus elsewhere in the window ends it.
+        if (focus->reason() != Qt::PopupFocusReason && focus->reason() != Qt::ActiveWindowFocusReason) {
+            // Decided once the focus has settled: a click on our own button or list keeps the
+            // edit, and so does the focus going into the list as it opens (some platforms give
+            // that move a reason other than the popup's, before the list shows).
             QTimer::singleShot(0, this, [this] {
                 QWidget* now = QApplication::focusWidget();
                 if (now && (now == this || isAncestorOf(now))) return;
-                if (m_combo && m_combo->view() && m_combo->view()->isVisible()) return;
+                if (m_combo && m_combo->view() &&
+                    (m_combo->view()->isVisible() || static_cast<DropDownCombo*>(m_combo)->showingPopup))
+                    return;
                 emit commitRequested(0);
             });
         }

@@ -66,6 +66,7 @@ FlexGridModel::FlexGridModel(QObject* parent) : QObject(parent) {
 FlexGridModel::~FlexGridModel() = default;
 
 void FlexGridModel::changed(unsigned what) {
+    if (what & flexChange::Layout) ++m_layoutChanges;
     if (m_observer) m_observer->gridModelChanged(what);
 }
 
@@ -171,9 +172,10 @@ void FlexGridModel::trimRowCaches() {
         m_depth.shrink_to_fit();
         m_depthValid = std::min(m_depthValid, int(m_depth.size()));
     }
-    if (oversized(m_treeParent.capacity()) || oversized(m_treeNext.capacity())) {
+    if (oversized(m_treeParent.capacity()) || oversized(m_treeNext.capacity()) || oversized(m_treeEnd.capacity())) {
         ByRow<qint32>().swap(m_treeParent);
         ByRow<quint8>().swap(m_treeNext);
+        ByRow<qint32>().swap(m_treeEnd);
         m_treeDirty = true;
     }
     if (oversized(m_visible.capacity())) {

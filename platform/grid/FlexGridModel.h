@@ -538,12 +538,34 @@ private:
     void removeRows(int at, int count);
     void rowsReordered(int from);
     void invalidateDepth(int fromRow);
-    void ensureDepth(int uptoRow) const;  // depth valid for rows < uptoRow
+    // Depth valid for rows < uptoRow; the check inline (asked once or more per row by the passes
+    // over a million rows of a level button), the computation out of line.
+    void ensureDepth(int uptoRow) const {
+        if (m_depthValid < uptoRow && m_depthValid < Rows()) computeDepth(uptoRow);
+    }
+    void computeDepth(int uptoRow) const;
     void ensureTree() const;
-    int depthOf(int row) const;
+    int depthOf(int row) const {
+        ensureDepth(row + 1);
+        return m_depth[size_t(row)].depth;
+    }
     void ensureVisibleMap() const;
     void ensureSlotMap() const;
     void setCollapsedState(int row, bool collapsed);
+    // The rows an outline command hid with its last collapse: [from, end) while no change of
+    // the layout followed (layoutChanges as it was then).
+    struct HiddenRun {
+        int from = 0, end = 0;
+        quint64 layoutChanges = 0;
+    };
+    // setIsCollapsed's events and change for a row whose state differs. A collapse inside
+    // `hidden` (all of its descendants hidden already) sets its flag without walking them;
+    // one that walks its rows makes them the run.
+    void changeCollapsed(int row, int state, HiddenRun* hidden);
+    // One past the row's last descendant from the tree's links when they are current, else -1.
+    int cachedSubtreeEnd(int row) const {
+        return !m_treeDirty && m_treeEnd.size() == m_rows.size() ? m_treeEnd[size_t(row)] : -1;
+    }
     bool changeCurrent(int row, int col, int rowSel, int colSel, int listAction, int listRow = -1);
     void applyListSelection(int listAction, int row, int rowSel, int listRow);
     void clearListSelection();
@@ -572,6 +594,7 @@ private:
     mutable int m_depthValid = 0;
     mutable ByRow<qint32> m_treeParent;  // by row
     mutable ByRow<quint8> m_treeNext;    // by row: a sibling follows
+    mutable ByRow<qint32> m_treeEnd;     // by row: one past its last descendant
     mutable int m_treeMaxDepth = 0;
     mutable bool m_treeDirty = true;
     mutable ByRow<int> m_visible;
@@ -616,6 +639,8 @@ private:
     bool m_inChangeEdit = false;
 
     FlexGridModelObserver* m_observer = nullptr;
+    // Counts the changes of rows, levels and hidden flags (each Layout change).
+    quint64 m_layoutChanges = 0;
 };
 
 // The VB colour number as a colour of the palette (system colours &H800000nn).

@@ -300,7 +300,7 @@ void FlexGridModel::setCell(int setting, int row1, int col1, int row2, int col2,
                 column.backColoured = fixedColoured;
             }
             if (column.formats.isEmpty()) continue;
-            if (column.formats.size() < blockRows) {
+            if (column.formats.size() < size_t(blockRows)) {
                 // Few formatted cells in a big block: visit those, not the block.
                 ensureSlotMap();
                 std::vector<int> rows;

@@ -11,19 +11,30 @@ using namespace gridModel;
 void FlexGridModel::invalidateDepth(int fromRow) {
     if (fromRow < m_depthValid) m_depthValid = std::max(0, fromRow);
     m_treeDirty = true;
+    ++m_layoutChanges;
 }
 
 void FlexGridModel::ensureTree() const {
-    if (!m_treeDirty && m_treeParent.size() == m_rows.size()) return;
+    if (!m_treeDirty && m_treeParent.size() == m_rows.size() && m_treeEnd.size() == m_rows.size()) return;
     const int n = Rows();
     ensureDepth(n);
     m_treeParent.assign(size_t(n), -1);
     m_treeNext.assign(size_t(n), 0);
+    m_treeEnd.resize(size_t(n));
+    for (int r = 0; r < m_fixedRows && r < n; ++r) m_treeEnd[size_t(r)] = r + 1;
     m_treeMaxDepth = 0;
-    // Forward: the last row seen at each depth is the parent of the next row one deeper.
+    // Forward: the last row seen at each depth is the parent of the next row one deeper. The
+    // rows whose descendants may still follow stand open on a stack; a row ends every open one
+    // at its depth or deeper (its subtree's end).
     std::vector<int> lastAt;
+    std::vector<int> open;
     for (int r = m_fixedRows; r < n; ++r) {
         const int d = m_depth[size_t(r)].depth;
+        while (!open.empty() && m_depth[size_t(open.back())].depth >= d) {
+            m_treeEnd[size_t(open.back())] = r;
+            open.pop_back();
+        }
+        open.push_back(r);
         m_treeMaxDepth = std::max(m_treeMaxDepth, d);
         if (int(lastAt.size()) <= d) lastAt.resize(size_t(d) + 1, -1);
         m_treeParent[size_t(r)] = d > 0 ? lastAt[size_t(d - 1)] : -1;
@@ -31,6 +42,7 @@ void FlexGridModel::ensureTree() const {
         // A row deeper than the one before it starts a new family: deeper ones are reset.
         std::fill(lastAt.begin() + d + 1, lastAt.end(), -1);
     }
+    for (const int r : open) m_treeEnd[size_t(r)] = n;
     // Backward: a row has a next sibling when a row of its depth follows before any
     // shallower row.
     std::vector<quint8> seen(size_t(m_treeMaxDepth) + 1, 0);
@@ -60,7 +72,7 @@ int FlexGridModel::treeMaxDepth() const {
     return m_treeMaxDepth;
 }
 
-void FlexGridModel::ensureDepth(int uptoRow) const {
+void FlexGridModel::computeDepth(int uptoRow) const {
     uptoRow = std::min(uptoRow, Rows());
     if (m_depthValid >= uptoRow) return;
     if (m_depth.size() != m_rows.size()) m_depth.resize(m_rows.size());
@@ -77,11 +89,6 @@ void FlexGridModel::ensureDepth(int uptoRow) const {
     m_depthValid = uptoRow;
 }
 
-int FlexGridModel::depthOf(int row) const {
-    ensureDepth(row + 1);
-    return m_depth[size_t(row)].depth;
-}
-
 int FlexGridModel::nodeLevel(int row) const {
     checkRow(row);
     return row < m_fixedRows ? 0 : depthOf(row);
@@ -93,9 +100,14 @@ bool FlexGridModel::hasChildren(int row) const {
     return depthOf(row + 1) > depthOf(row);
 }
 
+// From the tree's links when they are current (a level button asks it of every node it opens
+// and closes: walked, each node's subtree was read once per ancestor, some five times a
+// million rows); walked otherwise, so that code changing rows between two calls does not make
+// the links again each time.
 int FlexGridModel::subtreeEnd(int row) const {
     checkRow(row);
     if (row < m_fixedRows) return row + 1;
+    if (const int end = cachedSubtreeEnd(row); end >= 0) return end;
     const int d = depthOf(row);
     int x = row + 1;
     const int n = Rows();
@@ -168,11 +180,24 @@ void FlexGridModel::setIsCollapsed(int row, int state) {
     checkRow(row);
     if (state != flex::outlineExpanded && state != flex::outlineCollapsed) raiseInvalidValue();
     if (IsCollapsed(row) == state) return;
+    changeCollapsed(row, state, nullptr);
+}
+
+void FlexGridModel::changeCollapsed(int row, int state, HiddenRun* hidden) {
     bool cancel = false;
     emit BeforeCollapse(row, state, &cancel);
     if (cancel || row >= Rows()) return;
     if (m_editing) cancelEdit();
-    setCollapsedState(row, state == flex::outlineCollapsed);
+    const bool collapse = state == flex::outlineCollapsed;
+    if (collapse && hidden && hidden->layoutChanges == m_layoutChanges && row > hidden->from && row < hidden->end) {
+        m_rows[size_t(row)].flags |= RowCollapsed;
+        changed(flexChange::Layout);
+        hidden->layoutChanges = m_layoutChanges;
+    } else {
+        setCollapsedState(row, collapse);
+        // Its rows are hidden now: the next closed inside it need not walk them.
+        if (collapse && hidden) *hidden = HiddenRun{row, subtreeEnd(row), m_layoutChanges};
+    }
     emit AfterCollapse(row, state);
 }
 
@@ -274,10 +299,16 @@ void FlexGridModel::Outline(int level) {
     // follow the node and are visited in turn) or remove rows. Only nodes with rows below them
     // change, as only they toggle on a click: a structure's every row is a node, and its leaves
     // (most of its rows) were once closed and opened one event each, with nothing to hide.
+    // The tree's links are made once for the command (each node's subtree end, read as it
+    // opens or closes), and a node closed inside the subtree the command closed last has its
+    // rows hidden already: closing all of a structure walked each row once per ancestor.
+    ensureTree();
+    HiddenRun hidden;
     for (int r = m_fixedRows; r < Rows(); ++r) {
-        if (!hasChildren(r)) continue;
+        const int end = cachedSubtreeEnd(r);
+        if (end >= 0 ? end <= r + 1 : !hasChildren(r)) continue;
         const int state = level >= 0 && depthOf(r) >= level ? flex::outlineCollapsed : flex::outlineExpanded;
-        if (IsCollapsed(r) != state) setIsCollapsed(r, state);
+        if (IsCollapsed(r) != state) changeCollapsed(r, state, &hidden);
     }
 }
 

@@ -935,10 +935,14 @@ QVariant RemoteObject::lateCall(const QString& member, QVariantList& args) {
         PeerContext context(d, m_service);
         sent << member << RemoteCodec::encode(args, &context);
     }
-    const QString service = m_service;
     const QDBusMessage reply = d->callObject(this, QStringLiteral("Call"), sent);
+    return callResult(reply, args);
+}
+
+QVariant RemoteObject::callResult(const QDBusMessage& reply, QVariantList& args) {
+    RemoteBus::Private* d = m_bus->d.get();
     if (reply.signature() != QLatin1String("ay")) remoteRaise(err::RemoteBadData, QStringLiteral("(Call answered no value)"));
-    PeerContext context(d, service);
+    PeerContext context(d, m_service);
     const QVariantList values = RemoteCodec::decode(reply.arguments().value(0).toByteArray(), &context);
     if (values.isEmpty() || values.size() % 2 != 1)
         remoteRaise(err::RemoteBadData, QStringLiteral("(Call answered no result)"));
@@ -950,6 +954,62 @@ QVariant RemoteObject::lateCall(const QString& member, QVariantList& args) {
         if (at >= 0 && at < args.size()) args[at] = values.at(i + 1);
     }
     return values.first();
+}
+
+void RemoteObject::callWithoutWaiting(const QString& member, const QVariantList& arguments,
+                                      std::function<void(const QVariant&)> answered, std::function<void(const VbError&)> failed) {
+    QDBusPendingCall pending = QDBusPendingCall::fromCompletedCall(QDBusMessage());
+    try {
+        checkUsable();
+        RemoteBus::Private* d = m_bus->d.get();
+        QVariantList sent;
+        {
+            PeerContext context(d, m_service);
+            QVariantList args = arguments;
+            sent << member << RemoteCodec::encode(args, &context);
+        }
+        QDBusMessage message = QDBusMessage::createMethodCall(m_service, m_path, RemoteBus::AutomationInterface, QStringLiteral("Call"));
+        message.setArguments(sent);
+        message.setAutoStartService(false);
+        pending = d->connection.asyncCall(message, timeout());
+    } catch (const VbError& error) {
+        if (failed) failed(error);
+        return;
+    }
+    // The watcher is the proxy's: once the proxy is gone, nobody hears the answer.
+    auto* watcher = new QDBusPendingCallWatcher(pending, this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, answered, failed] {
+        watcher->deleteLater();
+        if (m_released) return;  // let go meanwhile: the answer is nobody's
+        const QDBusMessage reply = watcher->reply();
+        QVariant result;
+        try {
+            if (reply.type() == QDBusMessage::ErrorMessage) m_bus->d->raiseReplyError(reply, m_service);
+            if (reply.type() != QDBusMessage::ReplyMessage) remoteRaise(err::AutomationError);
+            QVariantList args = QVariantList();
+            result = callResult(reply, args);
+        } catch (const VbError& error) {
+            if (failed) failed(error);
+            return;
+        }
+        if (answered) answered(result);
+    });
+}
+
+void callWithoutWaiting(QObject* object, const QString& member, const QVariantList& arguments,
+                        std::function<void(const QVariant&)> answered, std::function<void(const VbError&)> failed) {
+    if (auto* remote = qobject_cast<RemoteObject*>(object)) {
+        remote->callWithoutWaiting(member, arguments, std::move(answered), std::move(failed));
+        return;
+    }
+    QVariant result;
+    try {
+        result = CallByName(object, member, arguments);
+    } catch (const VbError& error) {
+        if (failed) failed(error);
+        return;
+    }
+    if (answered) answered(result);
 }
 
 QVariant RemoteObject::lateGet(const QString& name) {

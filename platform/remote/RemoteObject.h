@@ -14,10 +14,15 @@
 #include "RemoteBus.h"
 
 #include <QPointer>
+#include <functional>
 #include <QString>
 #include <QVariant>
 
+class QDBusMessage;
+
 namespace zyl {
+
+class VbError;
 
 class RemoteObject : public LateBoundObject {
     Q_OBJECT
@@ -41,6 +46,14 @@ public:
     // err::RemoteServerUnavailable, and a new object must come from a new copy of the program.
     bool isGone() const { return m_gone; }
 
+    // Sends the call of `member` and returns at once: `answered` runs with the member's result
+    // when the answer arrives, `failed` with the error instead (the proxy's time-out passed, the
+    // program went, the member raised). Neither runs once the proxy is gone. For the calls that
+    // answer another program's event: the other program may be busy a while, and this program's
+    // user goes on meanwhile.
+    void callWithoutWaiting(const QString& member, const QVariantList& arguments, std::function<void(const QVariant&)> answered,
+                            std::function<void(const VbError&)> failed);
+
     QVariant lateCall(const QString& member, QVariantList& args) override;
     QVariant lateGet(const QString& name) override;
     void lateSet(const QString& name, const QVariant& value) override;
@@ -55,6 +68,8 @@ private:
     friend class RemoteTimeoutScope;
     RemoteObject(RemoteBus* bus, const QString& service, const QString& path);
     void checkUsable() const;
+    // The result of a "Call" answer; by-reference arguments the member changed go into `args`.
+    QVariant callResult(const QDBusMessage& reply, QVariantList& args);
 
     RemoteBus* m_bus;
     QString m_service;
@@ -82,5 +97,11 @@ private:
     QPointer<RemoteObject> m_proxy;
     int m_before = 0;
 };
+
+// Calls `member` of `object` without waiting for its answer when `object` is the proxy of
+// another program's object (RemoteObject::callWithoutWaiting); a local object is called at once,
+// its result or error handed to `answered` or `failed` before this returns.
+void callWithoutWaiting(QObject* object, const QString& member, const QVariantList& arguments,
+                        std::function<void(const QVariant&)> answered = {}, std::function<void(const VbError&)> failed = {});
 
 }  // namespace zyl

@@ -203,9 +203,10 @@ TEST(RecordsetTest, InChunksReadsALargeRowsetAcrossChunks) {
         int n = 0;
         for (; !rs->eof(); rs->MoveNext(), ++n) {
             ASSERT_EQ(vbText(rs->Fields().Item(0).Value()), u("P-%1").arg(n));
-            if (n % 9999 == 0)
+            if (n % 9999 == 0) {
                 EXPECT_EQ(vbText(rs->Fields().Item(u("NAME")).Value()),
                           u("Part & \u00e4 <%1> with a name long enough to fill the chunks").arg(n));
+            }
         }
         EXPECT_EQ(n, count);
         rs->MoveFirst();

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using zyltest::u;
@@ -286,4 +288,70 @@ TEST(XmlDocumentTest, ASaveThatWouldNotReadBackIsRefusedAndTheOldFileStays) {
     ordinary.save(path);
     EXPECT_EQ(zyltest::readFile(path),
               QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<a/>\n"));
+}
+
+// A file loaded shared is parsed once per version: both handles hold the same nodes, nothing may
+// change them (each way of changing a document raises and leaves it as it was), and a file
+// written anew is parsed again while the earlier handle keeps what it read.
+TEST(XmlDocumentTest, ASharedFileIsOneReadOnlyDocumentPerVersionOfTheFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u("defs.xml"));
+    zyltest::writeFile(path, "<DEFS><OBJ ID=\"ITEM\">text</OBJ><OBJ ID=\"DOC\"/></DEFS>");
+    XmlDocument first;
+    XmlDocument second;
+    ASSERT_TRUE(first.loadShared(path));
+    ASSERT_TRUE(second.loadShared(path));
+    XmlNode item = first.selectSingleNode(u("//OBJ[@ID='ITEM']"));
+    EXPECT_TRUE(item == second.selectSingleNode(u("//OBJ[@ID='ITEM']")));
+
+    XmlDocument other;
+    ASSERT_TRUE(other.loadXML(u("<OTHER/>")));
+    const struct {
+        const char* change;
+        std::function<void()> run;
+    } changes[] = {
+        {"setAttribute", [&] { item.setAttribute(u("UI_L"), u("x")); }},
+        {"removeAttribute", [&] { item.removeAttribute(u("ID")); }},
+        {"setText", [&] { item.setText(u("changed")); }},
+        {"setNodeValue", [&] { item.childNodes().item(0).setNodeValue(u("changed")); }},
+        {"appendChild", [&] { first.documentElement().appendChild(other.documentElement()); }},
+        {"a node moved to another document", [&] { other.documentElement().appendChild(item); }},
+        {"removeChild", [&] { first.documentElement().removeChild(item); }},
+        {"createElement", [&] { first.createElement(u("NEW")); }},
+        {"createAttribute", [&] { first.createAttribute(u("NEW")); }},
+        {"setNamedItem", [&] { item.attributes().setNamedItem(other.createAttribute(u("NEW"))); }},
+        {"removeNamedItem", [&] { item.attributes().removeNamedItem(u("ID")); }},
+    };
+    for (const auto& c : changes) {
+        EXPECT_THROW(c.run(), VbError) << c.change;
+    }
+    EXPECT_EQ(second.xml(), first.xml());
+    EXPECT_EQ(second.documentElement().xml(), u("<DEFS><OBJ ID=\"ITEM\">text</OBJ><OBJ ID=\"DOC\"/></DEFS>"));
+    EXPECT_EQ(other.xml().trimmed(), u("<OTHER/>"));
+
+    XmlDocument own;  // load() still gives a document of its own that may be changed
+    ASSERT_TRUE(own.load(path));
+    own.documentElement().setAttribute(u("V"), u("2"));
+    EXPECT_FALSE(second.documentElement().xml().contains(u("V=")));
+
+    own.save(path);  // written whole and renamed: a new version of the file
+    XmlDocument third;
+    ASSERT_TRUE(third.loadShared(path));
+    EXPECT_EQ(third.documentElement().getAttribute(u("V")), u("2"));
+    EXPECT_TRUE(first.documentElement().getAttribute(u("V")).isEmpty());
+}
+
+TEST(XmlDocumentTest, ASharedFileThatDoesNotLoadFailsAsLoadDoesAndIsReadOnceMended) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u("defs.xml"));
+    XmlDocument doc;
+    EXPECT_FALSE(doc.loadShared(path));
+    EXPECT_TRUE(doc.parseError().contains(path));
+    zyltest::writeFile(path, "<DEFS><OBJ></DEFS>");
+    EXPECT_FALSE(doc.loadShared(path));
+    EXPECT_TRUE(doc.parseError().contains(u("line 1")));
+    doc.createElement(u("NEW"));  // the empty document of a failed load is the handle's own
+    zyltest::writeFile(path, "<DEFS/>");
+    ASSERT_TRUE(doc.loadShared(path));
+    EXPECT_EQ(doc.documentElement().nodeName(), u("DEFS"));
 }

@@ -7,7 +7,12 @@
 
 namespace zyl {
 
+void XmlDocData::requireWritable() const {
+    if (readOnly) raiseXmlFailure(QStringLiteral("The document is shared read-only and cannot be changed"));
+}
+
 pugi::xml_node XmlDocData::ensureHolder() {
+    requireWritable();
     if (!holder) holder = doc.append_child(pugi::node_element);
     return holder;
 }
@@ -31,6 +36,7 @@ pugi::xml_node XmlDocData::documentElement() const {
 void XmlDocData::detach(pugi::xml_node node) { ensureHolder().append_move(node); }
 
 pugi::xml_attribute XmlDocData::newPooledAttribute(const char* name, pugi::xml_node& carrier) {
+    requireWritable();
     carrier = attributePool.append_child(pugi::node_element);
     return carrier.append_attribute(name);
 }

@@ -33,7 +33,12 @@ struct XmlDocData {
     // document, and the holder stays empty in the usual create-fill-append use.
     pugi::xml_document attributePool;
     QString parseError;
+    // A document parsed once for the process and shared by every handle that loaded it with
+    // XmlDocument::loadShared: nothing may change it.
+    bool readOnly = false;
 
+    // Raises a VbError when the document is shared read-only.
+    void requireWritable() const;
     pugi::xml_node ensureHolder();
     // For a node inside the holder: its top-level node there (the holder itself for
     // the holder); a null node for a node in the document's tree.

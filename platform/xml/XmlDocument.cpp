@@ -1,5 +1,6 @@
 #include "xml/XmlDocument.h"
 
+#include "FileVersion.h"
 #include "Variant.h"
 #include "xml/XmlDocData.h"
 
@@ -141,6 +142,19 @@ bool XmlDocument::load(const QString& path) {
     QString error = loadError(result, data->doc, source.isNull() ? nullptr : &source);
     if (!error.isEmpty()) error = QStringLiteral("%1 in \"%2\"").arg(error, path);
     return adopt(std::move(data), error);
+}
+
+bool XmlDocument::loadShared(const QString& path) {
+    // The definition files are each read by several components when a window opens (the UI
+    // definition by nine readers): one parse each. A handful of files; 32 entries bound it.
+    static KeptByVersion<std::shared_ptr<XmlDocData>> kept(32);
+    const std::optional<FileVersion> version = fileVersion(path);
+    if (version)
+        if (std::optional<std::shared_ptr<XmlDocData>> found = kept.find(path, *version)) return adopt(*found, {});
+    if (!load(path)) return false;
+    m_doc->readOnly = true;
+    if (version) kept.keep(path, *version, m_doc);
+    return true;
 }
 
 QString XmlDocument::parseError() const {

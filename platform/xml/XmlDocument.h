@@ -22,6 +22,12 @@ public:
     // Latin-1 by declaration), keeping every blank text. False with parseError() set
     // when it cannot be read or is not one well-formed document.
     bool load(const QString& path);
+    // load() of a file that is only read: the document parsed once for the process from this
+    // version of the file (FileVersion.h), shared by every handle loaded so; the file is parsed
+    // again once it has changed or been replaced. Nothing may change the document: every change
+    // through it (or moving one of its nodes elsewhere) raises a VbError. A file that cannot be
+    // read or parsed is not kept and fails as load() does.
+    bool loadShared(const QString& path);
     // Parses a text, leaving out the blank texts between elements (see XmlNode.h).
     // False with parseError() set when it is not one well-formed document.
     bool loadXML(const QString& text);

@@ -36,6 +36,7 @@ XmlNode XmlNamedNodeMap::getNamedItem(const QString& name) const {
 XmlNode XmlNamedNodeMap::setNamedItem(const XmlNode& attribute) {
     const XmlNode owner = element();
     attribute.requireNode();
+    owner.m_doc->requireWritable();
     if (!attribute.m_attr) {
         raiseXmlFailure(QStringLiteral("Only an attribute node can be put into the attributes of an element"));
     }
@@ -49,6 +50,7 @@ XmlNode XmlNamedNodeMap::setNamedItem(const XmlNode& attribute) {
 
 XmlNode XmlNamedNodeMap::removeNamedItem(const QString& name) {
     const XmlNode owner = element();
+    owner.m_doc->requireWritable();
     pugi::xml_node element = owner.m_node;
     const pugi::xml_attribute found = element.attribute(xmlUtf8(name).constData());
     if (!found) return {};

@@ -201,6 +201,7 @@ QString XmlNode::text() const {
 
 void XmlNode::setText(const QString& value) {
     requireNode();
+    m_doc->requireWritable();
     const QByteArray v = xmlUtf8(value);
     if (m_attr) {
         m_attr.set_value(v.constData());
@@ -243,6 +244,7 @@ QString XmlNode::nodeValue() const {
 
 void XmlNode::setNodeValue(const QString& value) {
     requireNode();
+    m_doc->requireWritable();
     const QByteArray v = xmlUtf8(value);
     if (m_attr) {
         m_attr.set_value(v.constData());
@@ -320,6 +322,8 @@ XmlNode XmlNode::insertBefore(const XmlNode& newChild, const XmlNode& refChild) 
 XmlNode XmlNode::insertChild(const XmlNode& newChild, const XmlNode* refChild) {
     requireNode();
     newChild.requireNode();
+    m_doc->requireWritable();
+    newChild.m_doc->requireWritable();  // it leaves its own document's tree
     const pugi::xml_node_type type = m_node.type();
     if (m_attr || !isContainer(m_node)) {
         raiseXmlFailure(QStringLiteral("A node of type \"%1\" cannot have children").arg(nodeName()));
@@ -382,6 +386,7 @@ XmlNode XmlNode::insertChild(const XmlNode& newChild, const XmlNode* refChild) {
 XmlNode XmlNode::removeChild(const XmlNode& child) {
     requireNode();
     child.requireNode();
+    m_doc->requireWritable();
     if (child.m_doc != m_doc || child.m_attr || m_attr || child.m_node.parent() != m_node ||
         child.m_node == m_doc->holder) {
         raiseXmlFailure(QStringLiteral("The node to remove is not a child of this node"));
@@ -410,6 +415,7 @@ QString XmlNode::getAttribute(const QString& name) const {
 
 void XmlNode::setAttribute(const QString& name, const QString& value) {
     requireElement();
+    m_doc->requireWritable();
     if (!isXmlName(name)) raiseXmlFailure(QStringLiteral("\"%1\" is not a valid attribute name").arg(name));
     const QByteArray n = xmlUtf8(name);
     pugi::xml_attribute a = m_node.attribute(n.constData());
@@ -419,6 +425,7 @@ void XmlNode::setAttribute(const QString& name, const QString& value) {
 
 void XmlNode::removeAttribute(const QString& name) {
     requireElement();
+    m_doc->requireWritable();
     m_node.remove_attribute(xmlUtf8(name).constData());
 }
 

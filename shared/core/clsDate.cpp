@@ -166,6 +166,8 @@ QString clsDate::ToDisplayDate(const QVariant& value) const {
     return QLocale().toString(date, userDateFormat());
 }
 
+bool clsDate::IsUserDate(const QString& text) const { return readLocaleDate(text.trimmed()).isValid(); }
+
 bool clsDate::IsServerDate(const QVariant& value) const {
     try {
         const QString text = zyl::vbText(value);

@@ -37,4 +37,7 @@ public:
     // True when characters 1-2, 4-5 and the last four of the text read as whole numbers
     // (separators and ranges are not checked: "13/45/2005" passes). Never raises.
     bool IsServerDate(const QVariant& value) const;
+    // True when the user's short date format (with a four-digit year or as the locale has it)
+    // reads the text as a date.
+    bool IsUserDate(const QString& text) const;
 };

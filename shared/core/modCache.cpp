@@ -173,8 +173,9 @@ bool DeleteCachedFile(const QString& fileName) {
         }
         return true;
     } catch (...) {
-        const zyl::VbError error = zyl::currentError();
-        zyl::MsgBox(error.description(), zyl::vb::OKOnly, ModGeneral::AppTitle());
+        // Deviation: the bare description was the box's text; it says what failed and why in a
+        // sentence, with the description in the details.
+        ModGeneral::ShowErrorBox(zyl::currentError(), QStringLiteral("modCache:DeleteCachedFile"), QString(), zyl::vb::OKOnly);
         return false;
     }
 }

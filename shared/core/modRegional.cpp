@@ -46,8 +46,11 @@ bool startsWithAt(QStringView text, qsizetype at, const QString& token) {
     return !token.isEmpty() && text.mid(at).startsWith(token);
 }
 
-// A plain number in the given form: blanks around, an optional sign, digits (thousands
-// separators between them, after the first digit), at most one decimal separator.
+// A plain number in the given form: blanks around, an optional sign, digits, at most one
+// decimal separator. Thousands separators stand only where the display form puts them: the
+// whole part in groups of three after a first group of one to three digits. A separator
+// anywhere else makes the text no number: "2,5" typed with the English comma once read as 25,
+// a quantity ten times what the user meant, where the user's locale itself reads no number.
 bool readPlain(QStringView raw, const Separators& s, Digits* out) {
     const QStringView text = raw.trimmed();
     Digits digits;
@@ -65,23 +68,32 @@ bool readPlain(QStringView raw, const Separators& s, Digits* out) {
         i = s.plus.size();
     }
     bool inFraction = false;
+    bool grouped = false;  // a thousands separator was read
+    int group = 0;         // digits since the last thousands separator (or the start)
     int count = 0;
+    // The group that a thousands separator or the end of the whole part closes.
+    const auto groupCloses = [&] { return !grouped || group == 3; };
     while (i < text.size()) {
         const QChar c = text.at(i);
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
             (inFraction ? digits.fraction : digits.whole).append(c);
+            if (!inFraction) ++group;
             ++count;
             ++i;
         } else if (!inFraction && startsWithAt(text, i, s.decimal)) {
+            if (!groupCloses()) return false;
             inFraction = true;
             i += s.decimal.size();
-        } else if (!inFraction && count > 0 && startsWithAt(text, i, s.thousand)) {
+        } else if (!inFraction && startsWithAt(text, i, s.thousand)) {
+            if (group == 0 || (grouped ? group != 3 : group > 3)) return false;
+            grouped = true;
+            group = 0;
             i += s.thousand.size();
         } else {
             return false;
         }
     }
-    if (count == 0) return false;
+    if (count == 0 || (!inFraction && !groupCloses())) return false;
     if (out) *out = std::move(digits);
     return true;
 }

@@ -93,7 +93,7 @@ const Definitions& definitions() {
     cachedStamp = now;
     cached = Definitions();
     zyl::XmlDocument document;
-    if (document.load(ui)) {
+    if (document.loadShared(ui)) {
         for (const zyl::XmlNode& object : document.selectNodes(QStringLiteral("//OBJ[@ID]"))) {
             QString label = object.getAttribute(QStringLiteral("UI_L"));
             if (label.isEmpty()) label = object.getAttribute(QStringLiteral("UI_LABEL"));
@@ -112,13 +112,13 @@ const Definitions& definitions() {
             if (!length.isEmpty() && !cached.lengths.contains(id)) cached.lengths.insert(id, length.trimmed().toInt());
         }
     }
-    if (document.load(objects)) {
+    if (document.loadShared(objects)) {
         for (const zyl::XmlNode& attr : document.selectNodes(QStringLiteral("//ATTR[@CLASS_REFERENCE='ZZ_UDCDTYPE']"))) {
             const QString id = attr.getAttribute(QStringLiteral("ID"));
             if (!cached.listTypes.contains(id)) cached.listTypes.insert(id, attr.getAttribute(QStringLiteral("ATTR_REFERENCE")));
         }
     }
-    if (document.load(types)) {
+    if (document.loadShared(types)) {
         for (const zyl::XmlNode& type : document.selectNodes(QStringLiteral("//UD_TYPE[@ID]"))) {
             QList<QPair<QString, QString>> values;
             for (const zyl::XmlNode& value : type.selectNodes(QStringLiteral("VALUE")))
@@ -378,6 +378,15 @@ QString NotAFindNumberSentence(const QString& caption, const QString& typed) {
                     {caption, typed});
 }
 
+QString KeptWhenReleasedSentence(const QString& objectType, const QStringList& keyValues, const QString& status,
+                                 const QString& field) {
+    QString object = ObjectText(objectType, keyValues);
+    if (!object.isEmpty()) object[0] = object.at(0).toUpper();
+    const QString statusField = objectType + QStringLiteral(".STATUS");
+    return sentence("MSG_FIELD_KEPT_WHEN_RELEASED", QStringLiteral("%1 is %2: its %3 does not change."),
+                    {object, inSentence(ValueCaption(statusField, status)), FieldCaption(field)});
+}
+
 QString TooLongSentence(const QString& caption, const QString& typed, int maxLength) {
     return sentence("MSG_VALUE_TOO_LONG", QStringLiteral("%1 holds at most %2 characters; the text typed has %3."),
                     {caption, QString::number(maxLength), QString::number(CharacterCount(typed))});
@@ -394,8 +403,24 @@ TypedValue ReadTypedValue(const QString& caption, const QString& typed, ValueKin
             result.wire = text;
             return result;
         }
+        // A date in the server's form "MM/DD/YYYY" that the user's own form does not read, and
+        // whose day could be its month (01/03/2027), is not read month first without a word:
+        // the sentence names both days and the user's form.
+        static const QRegularExpression wire(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})$"));
+        const clsDate dates;
+        if (const QRegularExpressionMatch m = wire.match(text); m.hasMatch() && !dates.IsUserDate(text)) {
+            const int first = m.captured(1).toInt(), second = m.captured(2).toInt(), year = m.captured(3).toInt();
+            const QDate monthFirst(year, first, second), dayFirst(year, second, first);
+            if (first != second && monthFirst.isValid() && dayFirst.isValid()) {
+                result.problem = sentence(
+                    "MSG_VALUE_DATE_AMBIGUOUS",
+                    QStringLiteral("%1: \"%2\" could be %3 or %4. Type the date as %5 (as the windows show dates)."),
+                    {caption, typed, dates.ToDisplayDate(monthFirst), dates.ToDisplayDate(dayFirst), ExampleDate()});
+                return result;
+            }
+        }
         try {
-            result.wire = clsDate().ToServerDate(text);
+            result.wire = dates.ToServerDate(text);
         } catch (...) {
             result.problem = NotADateSentence(caption, typed);
         }
@@ -404,7 +429,10 @@ TypedValue ReadTypedValue(const QString& caption, const QString& typed, ValueKin
     case ValueKind::Number:
     case ValueKind::WholeNumber: {
         if (!modRegional::IsNumberText(typed, false) || typed.contains(QLatin1Char('$'))) {
-            result.problem = sentence("MSG_VALUE_NOT_A_NUMBER", QStringLiteral("%1: \"%2\" is not a number."), {caption, typed});
+            // The sentence shows the form the number is read in: the user's separators, which
+            // decide whether "2,5" is two and a half or no number.
+            result.problem = sentence("MSG_VALUE_NOT_A_NUMBER", QStringLiteral("%1: \"%2\" is not a number. Type a number such as %3."),
+                                      {caption, typed, modRegional::ServerToDisplayNumber(QStringLiteral("1234.5"))});
             return result;
         }
         result.wire = modRegional::DisplayToServerNumber(typed);

@@ -111,6 +111,13 @@ QString NotADateSentence(const QString& caption, const QString& typed);
 QString NotAFindNumberSentence(const QString& caption, const QString& typed);
 QString TooLongSentence(const QString& caption, const QString& typed, int maxLength);
 
+// Why a field of a released object does not change (the server keeps every field of a revision
+// that is released, under change or obsolete, but those the UI definition marks
+// UI_RELEASED_EDIT): "Item P-1000 A is under change: its Name does not change." (resource text
+// "MSG_FIELD_KEPT_WHEN_RELEASED").
+QString KeptWhenReleasedSentence(const QString& objectType, const QStringList& keyValues, const QString& status,
+                                 const QString& field);
+
 // Why a command is greyed when the session has no current project (the login's project left
 // empty: all of the user's projects are read, none is written to): resource text
 // "MSG_NEEDS_PROJECT".

@@ -5,6 +5,9 @@
 #include "rowset/Recordset.h"
 #include "xml/XmlText.h"
 
+#include <QHeaderView>
+#include <QTreeWidget>
+
 namespace modWorkflowHistory {
 
 QString RequestObjects(const QString& eoId) {
@@ -44,6 +47,14 @@ QString Caption(const QString& prefix, const QString& code, const std::function<
     const QString key = prefix + code;
     const QString text = resource(key);
     return text.isEmpty() || text == key ? code : text;
+}
+
+void ShowWholeTexts(QTreeWidget* list) {
+    if (!list) return;
+    list->setWordWrap(true);
+    list->setTextElideMode(Qt::ElideNone);
+    list->header()->setStretchLastSection(true);
+    list->header()->setSectionResizeMode(list->columnCount() - 1, QHeaderView::Stretch);
 }
 
 }  // namespace modWorkflowHistory

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class QTreeWidget;
+
 namespace modWorkflowHistory {
 
 struct Answer {
@@ -28,5 +30,10 @@ QHash<QString, Answer> LastAnswers(const QList<Answer>& answers);
 // A code as the user reads it: the resource text of `prefix` + the code ("LBL_WF_ACTION_" +
 // "APPROVE" -> "Approved"), or the code itself when the resources have no such text.
 QString Caption(const QString& prefix, const QString& code, const std::function<QString(const QString&)>& resource);
+
+// A list of steps or answers shows long texts whole: its last column (the comment, taking the
+// width left) breaks them into lines, where cutting them at the column's edge left no way to
+// read them.
+void ShowWholeTexts(QTreeWidget* list);
 
 }  // namespace modWorkflowHistory

@@ -1,5 +1,6 @@
 #include "clsQueryWrapper.h"
 
+#include "ModGeneral.h"
 #include "IQueryManager.h"
 
 #include "Automation.h"
@@ -31,8 +32,8 @@ void clsQueryWrapper::Init() {
         m_manager->Init(m_queryResFilePath, m_queryXmlFilePath, m_queryXmlMenuPath, m_clientPrefXmlPath,
                         m_adminObjDefFilePath, m_authFilePath, m_zylHelpFilePath);
     } catch (...) {
-        const zyl::VbError error = zyl::currentError();
-        zyl::MsgBox(error.description(), zyl::vb::OKOnly | zyl::vb::Critical, QStringLiteral("clsQueryWrapper:Init"));
+        // Deviation: the box was titled with this place and showed the bare description.
+        ModGeneral::ShowErrorBox(zyl::currentError(), QStringLiteral("QueryManager:Init"));
     }
 }
 

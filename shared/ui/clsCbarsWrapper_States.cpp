@@ -310,13 +310,14 @@ void clsCbarsWrapper::EnableDisableActionStateButton(
         if (error.number() == zyl::err::ToolNotFound) return;
         // Fail closed: a tool whose authorization cannot be decided is not offered.
         if (tools) disableQuietly(tools, strToolId);
+        // Deviation: the report's fixed form is the box's details; the box says in a sentence what
+        // failed and why (ModGeneral::ShowErrorBox, which writes it to the log).
         const QString title = ModGeneral::AppTitle();
-        qCWarning(zyl::lcUi()).noquote() << QStringLiteral("critical-error report in %1.clsCbarsWrapper:EnableDisableActionStateButton %2, error %3: %4")
-                                                .arg(title, strToolId, QString::number(error.number()), error.description());
-        zyl::MsgBox(QStringLiteral("A critical error occurred in: ") + title + QStringLiteral(".") +
-                        QStringLiteral("clsCbarsWrapper:EnableDisableActionStateButton ") + strToolId + kCrLf + kCrLf +
-                        QStringLiteral("Error Number #:") + QString::number(error.number()) + kCrLf + kCrLf +
-                        QStringLiteral("Error Description:") + error.description(),
-                    zyl::vb::Critical, QStringLiteral("ZYL -") + title);
+        ModGeneral::ShowErrorBox(error, QStringLiteral("clsCbarsWrapper:EnableDisableActionStateButton ") + strToolId,
+                                 QStringLiteral("ZYL -") + title, zyl::vb::Critical,
+                                 QStringLiteral("A critical error occurred in: ") + title + QStringLiteral(".") +
+                                     QStringLiteral("clsCbarsWrapper:EnableDisableActionStateButton ") + strToolId + kCrLf + kCrLf +
+                                     QStringLiteral("Error Number #:") + QString::number(error.number()) + kCrLf + kCrLf +
+                                     QStringLiteral("Error Description:") + error.description());
     }
 }

@@ -16,6 +16,7 @@
 #include "Automation.h"
 #include "FlexGrid.h"  // complete: the host's grid is handed on as an object
 #include "Dialogs.h"
+#include "TypedProxies.h"
 #include "FlexGrid.h"
 #include "VbError.h"
 
@@ -79,6 +80,7 @@ void takeScreenshots(zyltest::LibraryHost& host, const QString& prefix) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("libhost"));
+    zyl::registerTypedProxies();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Tries the client's libraries against the PDM server."));

@@ -41,7 +41,7 @@ REASONS = OrderedDict([
     ("late", "the receiver is one of our forms, tabs, controls, dialogs or components that its "
              "caller holds as any object: a container and its tab, a dialog host and its page, the "
              "Host's members, a plug-in or add-in made by identifier (the system late-binds these)"),
-    ("remote", "a typed proxy's forwarding (platform/remote/TypedProxies.cpp): the member of an "
+    ("remote", "a typed proxy's forwarding (shared/proxies/TypedProxies.cpp): the member of an "
                "object in another program, called by its name on the bus"),
     ("outside", "the member belongs to a component outside this project (no interface of ours)"),
     ("resources", "the resource texts (`strResString`, `LoadResFile`) of the shared-resource "
@@ -52,10 +52,10 @@ MEMBER_REASON = {
     "LoadResFile": "resources",
 }
 # The typed proxies hand each member to the call by name under the member's own name.
-FORWARDING_FILES = {"platform/remote/TypedProxies.cpp"}
+FORWARDING_FILES = {"shared/proxies/TypedProxies.cpp"}
 FORWARD_RE = re.compile(r"(?<![\w.>])forward\s*\(")
 FILE_REASON = {
-    "platform/remote/TypedProxies.cpp": "remote",
+    "shared/proxies/TypedProxies.cpp": "remote",
 }
 
 

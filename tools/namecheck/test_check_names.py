@@ -242,16 +242,25 @@ JOURNEY_FILES = {
 }
 
 
+def write_tree(root, files):
+    for path, text in files.items():
+        full = os.path.join(root, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w", encoding="utf-8") as handle:
+            handle.write(textwrap.dedent(text).lstrip("\n"))
+
+
+def run_on_tree(script, files):
+    """Runs a check (a script of this folder) on a small tree of the given files."""
+    with tempfile.TemporaryDirectory() as root:
+        write_tree(root, files)
+        return subprocess.run([sys.executable, os.path.join(HERE, script), "--root", root],
+                              capture_output=True, text=True, timeout=120)
+
+
 class JourneyCheckTest(unittest.TestCase):
     def test_only_what_the_main_program_registers(self):
-        with tempfile.TemporaryDirectory() as root:
-            for path, text in JOURNEY_FILES.items():
-                full = os.path.join(root, path)
-                os.makedirs(os.path.dirname(full), exist_ok=True)
-                with open(full, "w", encoding="utf-8") as handle:
-                    handle.write(textwrap.dedent(text).lstrip("\n"))
-            run = subprocess.run([sys.executable, os.path.join(HERE, "journeycheck.py"), "--root", root],
-                                 capture_output=True, text=True, timeout=120)
+        run = run_on_tree("journeycheck.py", JOURNEY_FILES)
         self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
         fixture = "client/src/zyl/tests/journeys/Fixture.cpp"
         reported = {int(l.split(":")[1]) for l in run.stdout.splitlines() if l.startswith(fixture + ":")}
@@ -286,11 +295,7 @@ class LiteralCallsTest(unittest.TestCase):
 
     def test_the_list_follows_the_code(self):
         with tempfile.TemporaryDirectory() as root:
-            for path, text in LITERAL_FILES.items():
-                full = os.path.join(root, path)
-                os.makedirs(os.path.dirname(full), exist_ok=True)
-                with open(full, "w", encoding="utf-8") as handle:
-                    handle.write(textwrap.dedent(text).lstrip("\n"))
+            write_tree(root, LITERAL_FILES)
             # No list yet: the check fails and names the missing list.
             self.assertEqual(self.run_check(root).returncode, 1)
             # The calls by a literal name of the product, multi-line ones included; comments,
@@ -321,6 +326,43 @@ class LiteralCallsTest(unittest.TestCase):
             self.assertEqual(failed.returncode, 1)
             self.assertIn("client/src/app/Listed.cpp: calls Refresh", failed.stdout)
             self.assertIn("client/src/app/Listed.cpp: calls setparams", failed.stdout)
+
+
+LAYER_FILES = {
+    "platform/Variant.h": "#pragma once\n",
+    "platform/report/Report.h": "#pragma once\n",
+    "interfaces/IRequest.h": '#pragma once\n#include "Variant.h"\n',
+    "shared/core/clsUtils.h": '#pragma once\n#include "IRequest.h"\n',
+    "components/zylfoo/Foo.h": '#pragma once\n#include "clsUtils.h"\n',
+    "components/zylbar/Bar.cpp": '#include "Foo.h"\n',
+    "client/src/app/Report.h": "#pragma once\n",
+    "library/src/print/Print.cpp": '#include "Report.h"\n',
+    "tools/pdmserver/src/Request.h": "#pragma once\n",
+    "tools/pdmserver/testing/TestServer.h": '#include "Request.h"\n',
+    "testsupport/Host.cpp": '#include "TestServer.h"\n#include "Foo.h"\n',
+    "client/src/app/tests/AppTest.cpp": '#include "Host.h"\n#include "TestServer.h"\n#include "Report.h"\n',
+    "platform/Bad.cpp": '#include "Variant.h"\n#include <QString>\n#include "IRequest.h"\n',
+    "interfaces/IBad.h": '#include "remote/../../shared/core/clsUtils.h"\n',
+    "shared/core/Bad.cpp": '#include "Foo.h"\n',
+    "components/zylfoo/Bad.cpp": '#include "TestServer.h"\n#include "tests/Helper.h"\n',
+    "components/zylfoo/tests/Helper.h": "#pragma once\n",
+    "tools/pdmserver/src/Bad.cpp": '#include "Variant.h"\n',
+    "newfolder/Stray.cpp": "int stray;\n",
+}
+
+
+class LayerCheckTest(unittest.TestCase):
+    def test_includes_run_down(self):
+        run = run_on_tree("layercheck.py", LAYER_FILES)
+        self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
+        reported = {tuple(l.split(":")[:2]) for l in run.stdout.splitlines() if l.count(":") >= 2 and "/" in l.split(":")[0]}
+        # Down, sideways among components, a name two floors have (the one allowed), the server's
+        # test server from the test support, and anything from test code: passed. Up a floor
+        # (also through a path with ".."), into the server or into test code from the product,
+        # out of the server, and a file in no floor: reported.
+        self.assertEqual(reported, {("platform/Bad.cpp", "3"), ("interfaces/IBad.h", "1"), ("shared/core/Bad.cpp", "1"),
+                                    ("components/zylfoo/Bad.cpp", "1"), ("components/zylfoo/Bad.cpp", "2"),
+                                    ("tools/pdmserver/src/Bad.cpp", "1"), ("newfolder/Stray.cpp", "1")}, run.stdout)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 #include "MainFrame.h"
 #include "IHostServices.h"
+#include "ServerReach.h"
 #include "ObjectAs.h"
 #include "IObjectDefinitions.h"
 #include "InterfaceOf.h"
@@ -107,6 +108,7 @@ IActiveTool* toolOf(QObject* toolBars, const QString& key) {
 MainFrame::MainFrame(QObject* parent) : QObject(parent) { watchServerReach(); }
 
 MainFrame::~MainFrame() {
+    zyl::ServerReach::instance().setLossToldByProgram(false);
     if (m_ownWorkspacesMgr && modGlobals::WorkspacesMgr() == m_ownWorkspacesMgr.get()) modGlobals::SetWorkspacesMgr(nullptr);
     if (m_addinManager && modGlobals::AddinManager() == m_addinManager.get()) modGlobals::SetAddinManager(nullptr);
 }

@@ -322,6 +322,9 @@ private:
     void showTaskListWindow();
     // Lets go of the task list when its program has left the bus (closed, ended, crashed).
     void forgetGoneTaskList();
+    // An error while a task list's event is answered: logged when its program went or did not
+    // answer, otherwise reported.
+    void taskListEventFailed(const zyl::VbError& error);
     // Says in one sentence why the task list cannot be reached (its program does not answer;
     // while `creating`, also: it cannot be started or does not serve it); false for any other
     // error.
@@ -352,6 +355,8 @@ private:
 
     // ---- A server that stops answering (MainFrame_ConnectionLost.cpp) ----
     void watchServerReach();
+    // The box of a saved workspace that no longer exists (MainFrame_Files.cpp).
+    void workspaceFileGone(const QString& strFileName);
     void onServerLost(const QString& url, const QString& description);
     void onServerReached();
     void offerToConnectAgain(const QString& reason);

@@ -13,7 +13,9 @@
 //     and, when the server no longer knows it, opens the login; the workspaces stay open and the
 //     work goes on with them: each reads the server again, its tree and its property pane. A server that answers again by itself (the task count's next
 //     request, a refresh) ends the state too, after the session is confirmed.
-// Further failures while the state lasts show nothing more.
+// Further failures while the state lasts show nothing more. While connected the program says it
+// tells of a lost server (zyl::ServerReach::setLossToldByProgram), so the error report of the
+// command that met the stopped server goes to the log and the one message stands alone.
 
 #include "MainFrame.h"
 #include "ObjectAs.h"

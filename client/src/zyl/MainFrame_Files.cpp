@@ -15,11 +15,14 @@
 #include "modCache.h"
 #include "modEnvironment.h"
 
+#include "Dialogs.h"
 #include "Dispatch.h"
 #include "Logging.h"
 #include "Variant.h"
 #include "VbError.h"
 #include "xml/Xml.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -152,6 +155,29 @@ void MainFrame::AddRecentFile(const QString& strFileName) {
         qCWarning(zyl::lcCore()) << "MainFrame:AddRecentFile: the recent files of" << settingsFilePath() << "were not written";
 }
 
+// A saved workspace that is neither cached nor in the store (deleted, or saved under another
+// name): the user is told so in one sentence, and a recent-files entry of it may be removed (Yes).
+// Deviation: the workspace was opened without its document, and its window said that the
+// template of the type "cannot be loaded from the store", which named neither the workspace nor
+// what had become of it, and the entry stayed.
+void MainFrame::workspaceFileGone(const QString& strFileName) {
+    const QString shown = QFileInfo(strFileName).completeBaseName();
+    const QString title = clsWorkspaceMgr::resText(QStringLiteral("TTL_WS_FILE_GONE"));
+    clsMRUFiles* recent = m_mainWindow ? m_mainWindow->MRUFiles() : nullptr;
+    bool listed = false;
+    for (int i = 1; recent && i <= recent->MaxFiles(); ++i)
+        listed = listed || recent->fileName(i).compare(strFileName, Qt::CaseInsensitive) == 0;
+    if (!listed) {
+        zyl::MsgBox(clsWorkspaceMgr::resText(QStringLiteral("MSG_WS_FILE_GONE"), {shown}), zyl::vb::OKOnly | zyl::vb::Exclamation,
+                    title);
+        return;
+    }
+    const int answer = zyl::MsgBox(clsWorkspaceMgr::resText(QStringLiteral("MSG_WS_FILE_GONE_REMOVE"), {shown}),
+                                   zyl::vb::YesNo | zyl::vb::Exclamation, title);
+    if (answer == zyl::vb::Yes && !recent->Remove(strFileName))
+        qCWarning(zyl::lcCore()) << "MainFrame:OpenWorkspace: the recent files of" << settingsFilePath() << "were not written";
+}
+
 // The file name is a plain name of the cache folder and the store: a name with a folder part
 // opens nothing, silently (both would refuse it anyway; refusing it here keeps a name from
 // "zyl.xml" or a store list from reaching either with a path).
@@ -167,6 +193,10 @@ void MainFrame::OpenWorkspace(const QString& strFileName) {
             store.LoadResFilePath(modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR")) + QStringLiteral("zylres.xml"));
             const QVariant answer = store.IGetWorkSpaceFile(strFileName);
             if (zyl::IsArray(answer)) xml = zyl::vbText(zyl::toArray(answer).at(0, 2));
+        }
+        if (xml.trimmed().isEmpty()) {
+            workspaceFileGone(strFileName);
+            return;
         }
         modCache::SaveCachedXml(xml, strFileName);
         modGlobals::WorkspacesManager().AddWorkspace(ModContainer::BuildWorkspaceInfo(type, strFileName, xml));

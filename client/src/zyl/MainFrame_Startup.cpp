@@ -30,6 +30,7 @@
 
 #include "Automation.h"
 #include "Dialogs.h"
+#include "ServerReach.h"
 #include "Dispatch.h"
 #include "Logging.h"
 #include "Variant.h"
@@ -225,6 +226,7 @@ bool MainFrame::ShowMainFrame() {
         Start::milestone("connection restored");
         progress(QStringLiteral("LBL_ZYL_DONE"));
         m_mainWindow->setWindowTitle(clsWorkspaceMgr::resText(QStringLiteral("LBL_ZYL_TITLE")));
+        zyl::setProgramName(ModGeneral::ProgramName());
         hideSplash(true);
 
         ModGeneral::SetMousePointer(0);
@@ -366,6 +368,7 @@ void MainFrame::ReadConnectionDetails(clsConnWrapper2& conn) {
     ToggleMainState(2);
     Start::milestone("commands of the connected state set");
     m_connected = true;
+    zyl::ServerReach::instance().setLossToldByProgram(m_connected);
     try {
         RefreshApplicationBar();
     } catch (const zyl::VbError& error) {
@@ -411,7 +414,7 @@ void MainFrame::ShowConnect() {
         try {
             if (!regainConnection(true)) offerToConnectAgain(m_lostReason);
         } catch (const zyl::VbError& error) {
-            zyl::MsgBox(error.description(), zyl::vb::Information, QStringLiteral("zyl ShowConnect"));
+            ModGeneral::ShowErrorBox(error, QStringLiteral("MainFrame:ShowConnect"), QString(), zyl::vb::Information);
         }
         return;
     }
@@ -476,8 +479,9 @@ void MainFrame::ShowConnect() {
                 zyl::SetProperty(manager, QStringLiteral("HostServices"), zyl::vbObject(m_host.get()));
         }
         m_connected = ok && m_connected;
+        zyl::ServerReach::instance().setLossToldByProgram(m_connected);
     } catch (const zyl::VbError& error) {
-        zyl::MsgBox(error.description(), zyl::vb::Information, QStringLiteral("zyl ShowConnect"));
+        ModGeneral::ShowErrorBox(error, QStringLiteral("MainFrame:ShowConnect"), QString(), zyl::vb::Information);
     }
     ModGeneral::SetMousePointer(0);
     if (m_mainWindow) m_mainWindow->setEnabled(true);
@@ -527,6 +531,7 @@ bool MainFrame::Disconnect() {
     m_connectionLost = false;
     ToggleMainState(1);
     m_connected = false;
+    zyl::ServerReach::instance().setLossToldByProgram(m_connected);
     CloseStencilBar();
     Report(QStringLiteral("STS_IDLE"));
     ModGeneral::SetMousePointer(0);

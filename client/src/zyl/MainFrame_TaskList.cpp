@@ -13,10 +13,12 @@
 // nothing over there (creating the object, asking whether its window is loaded, bringing it
 // forward, closing it) is given up after a few seconds (zyl::RemoteAnswerTimeout), and the user
 // reads in one sentence which program does not answer; the members that may show a box over
-// there (load, Refresh, Visible) wait the bus's call time-out, long enough for a person to
-// answer it, and so do the calls that answer the task list's own events (it has just spoken, and
-// may be busy with its server a while). The original waited five minutes for any of them with
-// the main window taking no input.
+// there (load, Visible) wait the bus's call time-out, long enough for a person to answer it.
+// The calls that answer the task list's own events (its count, its project, its closing) and the
+// refresh after a change of the user's tasks are sent without waiting (zyl::callWithoutWaiting):
+// the task list may be busy with its server a while, or hang, and the main window takes input
+// meanwhile; what they answer is used when it arrives. The original waited five minutes for any
+// of them with the main window taking no input.
 
 #include "MainFrame.h"
 
@@ -38,6 +40,7 @@
 #include "remote/RemoteObject.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -217,55 +220,81 @@ void MainFrame::TasksChanged() {
     RefreshTaskCount();
     forgetGoneTaskList();
     if (!m_taskList) return;
-    try {
-        zyl::CallByName(m_taskList.get(), QStringLiteral("Refresh"));
-    } catch (const zyl::VbError& error) {
+    QPointer<MainFrame> self(this);
+    zyl::callWithoutWaiting(m_taskList.get(), QStringLiteral("Refresh"), {}, {}, [self](const zyl::VbError& error) {
         zyl::logSkippedStep(zyl::lcCore(), "MainFrame:TasksChanged", QStringLiteral("the task list's refresh"), error);
+        if (self) self->forgetGoneTaskList();
+    });
+}
+
+// An error of a task list's event: a program gone while its event was handled leaves nothing for
+// the user to do (the next Task List starts it again); any other is reported.
+void MainFrame::taskListEventFailed(const zyl::VbError& error) {
+    if (taskListGone(error)) {
+        zyl::logSkippedStep(zyl::lcCore(), "MainFrame:m_objTaskList_IPrograssEvent", QStringLiteral("the task list's event"), error);
         forgetGoneTaskList();
+        return;
     }
+    if (error.number() == zyl::err::RemoteTimeout) {
+        // The task list did not answer its own event in the call time-out: it hangs; its window
+        // and the next Task List say so.
+        zyl::logSkippedStep(zyl::lcCore(), "MainFrame:m_objTaskList_IPrograssEvent", QStringLiteral("the task list's event"), error);
+        return;
+    }
+    ModGeneral::ShowCriticalError(error, QStringLiteral("MainFrame:m_objTaskList_IPrograssEvent"));
 }
 
 void MainFrame::onTaskListEvent(qint32 ProgEventName) {
     if (!m_taskList) return;
+    QPointer<MainFrame> self(this);
+    const auto failed = [self](const zyl::VbError& error) {
+        if (self) self->taskListEventFailed(error);
+    };
     try {
         switch (ProgEventName) {
         case 47:
-            if (m_statusBar)
-                m_statusBar->FillStatusDetails(QStringLiteral("keyTask"),
-                                               zyl::vbText(zyl::CallByName(m_taskList.get(), QStringLiteral("TasksCount"))), false);
+            zyl::callWithoutWaiting(
+                m_taskList.get(), QStringLiteral("TasksCount"), {},
+                [self](const QVariant& count) {
+                    if (self && self->m_statusBar) self->m_statusBar->FillStatusDetails(QStringLiteral("keyTask"), zyl::vbText(count), false);
+                },
+                failed);
             break;
-        case 112: {
-            const QString project = zyl::vbText(zyl::CallByName(m_taskList.get(), QStringLiteral("TaskProject")));
-            ChangeProject(project);
-            ShowTaskList();
+        case 112:
+            zyl::callWithoutWaiting(
+                m_taskList.get(), QStringLiteral("TaskProject"), {},
+                [self](const QVariant& project) {
+                    if (!self) return;
+                    try {
+                        self->ChangeProject(zyl::vbText(project));
+                        self->ShowTaskList();
+                    } catch (const zyl::VbError& error) {
+                        self->taskListEventFailed(error);
+                    }
+                },
+                failed);
             break;
-        }
         case 113:
             ChangeProject(QString());
             ShowTaskList();
             break;
         case 114: {
             // Let go once the event has returned: the object may be the one raising it. Letting
-            // go of it ends the task-list program; a program that has ended already needs no
-            // CloseMe.
+            // go of it ends the task-list program (after the CloseMe sent before it); a program
+            // that has ended already needs no CloseMe.
             std::shared_ptr<QObject> closed = std::move(m_taskList);
             QTimer::singleShot(0, this, [closed] {});
-            zyl::CallByName(closed.get(), QStringLiteral("CloseMe"));
+            zyl::callWithoutWaiting(closed.get(), QStringLiteral("CloseMe"), {}, {}, [](const zyl::VbError& error) {
+                zyl::logSkippedStep(zyl::lcCore(), "MainFrame:m_objTaskList_IPrograssEvent", QStringLiteral("closing the task list"),
+                                    error);
+            });
             break;
         }
         default:
             break;
         }
     } catch (const zyl::VbError& error) {
-        if (taskListGone(error)) {
-            // The task-list program went while its event was handled: nothing for the user to
-            // do; the next Task List starts it again.
-            zyl::logSkippedStep(zyl::lcCore(), "MainFrame:m_objTaskList_IPrograssEvent", QStringLiteral("the task list's event"),
-                                error);
-            forgetGoneTaskList();
-            return;
-        }
-        ModGeneral::ShowCriticalError(error, QStringLiteral("MainFrame:m_objTaskList_IPrograssEvent"));
+        taskListEventFailed(error);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "MainFrame.h"
 #include "ModUserFiles.h"
 
+#include "Dialogs.h"
 #include "ModGeneral.h"
 #include "modEnvironment.h"
 #include "modLog.h"
@@ -14,6 +15,7 @@
 #include "Logging.h"
 #include "PictureReadAhead.h"
 #include "ProcessMemory.h"
+#include "TypedProxies.h"
 #include "remote/RemoteBus.h"
 #include "remote/SingleInstance.h"
 
@@ -179,6 +181,8 @@ int Main(int argc, char** argv) {
     // login dialog).
     zyl::reserveHeapInHugePages(std::size_t(32) << 20);
     g_startClock.start();
+    zyl::logToFileNamedByEnvironment();
+    zyl::registerTypedProxies();
     if (!displayNamed(argc, argv)) {
         std::fputs("zyl: no display to open a window on.\n", stderr);
         std::fputs(kDisplayNeeded, stderr);
@@ -217,7 +221,10 @@ int Main(int argc, char** argv) {
         });
     milestone("application object");
     QApplication::setApplicationName(QStringLiteral("zyl"));
-    ModGeneral::SetAppTitle(QStringLiteral("zyl"));
+    // The deliverable's title in its error reports; the program's name, until the resources
+    // give it, the English text of "LBL_APP_NAME" (a box's title named the executable, "zyl").
+    ModGeneral::SetAppTitle(QStringLiteral("Client Application"));
+    zyl::setProgramName(QStringLiteral("ZYL Client"));
     trace(QStringLiteral("Start Application"), QStringLiteral("Main"));
 
     zyl::RemoteBus& bus = zyl::RemoteBus::instance();

@@ -27,7 +27,7 @@ QString clsAddin::ComponentID() const { return zyl::vbText(m_componentId); }
 bool clsAddin::Load() {
     try {
         zyl::XmlDocument doc;
-        if (!doc.load(m_fileName)) return false;
+        if (!doc.loadShared(m_fileName)) return false;
         const zyl::XmlNode root = doc.documentElement();
         if (root.isNull() || root.baseName().toUpper() != QLatin1String("ZYLADDIN")) return false;
         const auto read = [&doc](const char* name, auto& into) {

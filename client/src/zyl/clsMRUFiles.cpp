@@ -28,6 +28,16 @@ clsMRUFiles::clsMRUFiles(QObject* parent) : QObject(parent) {}
 
 bool clsMRUFiles::Add(const QString& strFileName) {
     if (strFileName.trimmed().isEmpty()) return false;
+    return rewrite(strFileName, strFileName);
+}
+
+bool clsMRUFiles::Remove(const QString& strFileName) {
+    if (strFileName.trimmed().isEmpty()) return false;
+    return rewrite(QString(), strFileName);
+}
+
+bool clsMRUFiles::rewrite(const QString& first, const QString& dropped) {
+    const QString strFileName = first.isEmpty() ? dropped : first;
     try {
         clsXmlWrapper settings;
         QString errText;
@@ -37,7 +47,8 @@ bool clsMRUFiles::Add(const QString& strFileName) {
         if (maxFiles.isNull() || files.isNull() || !zyl::IsNumeric(maxFiles.text())) return false;
         const double count = zyl::CDbl(maxFiles.text());
         const int slotCount = count < 1 ? 0 : count > kMostSlots ? kMostSlots : zyl::CInt(count);
-        QStringList names{strFileName};
+        QStringList names;
+        if (!first.isEmpty()) names << first;
         const zyl::XmlNodeList children = files.childNodes();
         QList<zyl::XmlNode> old;
         for (int i = 0; i < children.length(); ++i) {
@@ -45,7 +56,7 @@ bool clsMRUFiles::Add(const QString& strFileName) {
             old << child;
             if (child.nodeType() != 1) continue;
             const QString name = entryName(child);
-            if (name.compare(strFileName, Qt::CaseInsensitive) != 0) names << name;
+            if (name.compare(dropped, Qt::CaseInsensitive) != 0) names << name;
         }
         for (zyl::XmlNode& child : old) files.removeChild(child);
         for (int i = 0; i < names.size() && i < slotCount; ++i) {
@@ -57,7 +68,7 @@ bool clsMRUFiles::Add(const QString& strFileName) {
         Load();
         return true;
     } catch (const zyl::VbError& error) {
-        zyl::logSkippedStep(zyl::lcCore(), "clsMRUFiles:Add", strFileName, error);
+        zyl::logSkippedStep(zyl::lcCore(), first.isEmpty() ? "clsMRUFiles:Remove" : "clsMRUFiles:Add", strFileName, error);
         return false;
     }
 }

@@ -38,6 +38,10 @@ public:
     // case, moves up; entries beyond MAXFILES drop off), writes the file whole and loads the
     // list again. False, with the file unchanged, when the list cannot be read or written.
     Q_INVOKABLE bool Add(const QString& strFileName);
+    // Takes strFileName (any letter case) out of the list and writes it, as Add does: the entry
+    // of a workspace that no longer exists. False, with the file unchanged, when the list cannot
+    // be read or written.
+    bool Remove(const QString& strFileName);
     // The caption of slot iIndex (1 .. MaxFiles); error 9 outside.
     Q_INVOKABLE QString MenuCaption(int iIndex) const;
 
@@ -52,6 +56,8 @@ signals:
     void MenuItemChanged(const QString& key, const QString& fileName, const QString& caption, bool flag);
 
 private:
+    // Writes the list with `first` (when not empty) at its top and without `dropped`.
+    bool rewrite(const QString& first, const QString& dropped);
     QStringList m_files;  // slot i is m_files[i - 1]
     int m_namesRead = 0;
 };

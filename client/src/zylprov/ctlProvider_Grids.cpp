@@ -136,10 +136,10 @@ void ctlProvider::loadGrid(int which) {
                 txtSupplier()->setToolTip(QString());
             }
             if (message.isEmpty()) message = QStringLiteral("The server did not answer the request ") + load.method + '.';
-            zyl::MsgBox(message, zyl::vb::Critical, QStringLiteral("ctlProvider"));
+            zyl::MsgBox(message, zyl::vb::Critical, ModGeneral::ProgramName());
         }
     } catch (...) {
-        zyl::MsgBox(zyl::currentError().description(), zyl::vb::Critical, QStringLiteral("ctlProvider"));
+        ModGeneral::ShowErrorBox(zyl::currentError(), QStringLiteral("ctlProvider:loadGrid"));
     }
 }
 
@@ -264,7 +264,7 @@ void ctlProvider::GetApprovedSupplier(const QString& FirmID, const QString& strM
         const QString reply = gridSend(m_comm.data(), built, code, message);
         if (clsCommWrapper2::IsSuccessCode(code)) setArrApprovedSupplier(reply);
     } catch (...) {
-        zyl::MsgBox(zyl::currentError().description(), zyl::vb::Critical, QStringLiteral("ctlProvider"));
+        ModGeneral::ShowErrorBox(zyl::currentError(), QStringLiteral("ctlProvider:loadGrid"));
     }
 }
 

@@ -34,6 +34,8 @@
 //     (the original escaped the compliance status here as well, so "&" arrived as "&amp;");
 //   - an "ARR_SUPPIER_VALUE" holding only its row of column names is an empty list (a part
 //     without an approved supplier yet), not an error;
+//   - a provider's key typed in any letter case is found as the server finds it and kept as
+//     the server holds it; an unknown one is refused with a sentence (takeServerKeys);
 //   - rows and counts are 32-bit;
 //   - COMPONENTID creates only registered components, and one that offers no PageInit is
 //     treated as one that cannot be created.
@@ -134,6 +136,10 @@ private:
     void fillFromSupplierValues();
     bool isDuplicate(const QVariant& entry, int skipRow) const;
     void addRow(const QVariant& entry, bool mark);
+    // The entry's provider keys as the server holds them; False (after saying why) when the
+    // server knows one of them not.
+    bool takeServerKeys(QVariant& entry);
+    QString serverKey(const QString& type, const QString& keyField, const QString& typed);
     static int getFieldIndex(const QVariant& arr, const QString& name);
     void enableAdd(bool flag);
     void setButtonsState();

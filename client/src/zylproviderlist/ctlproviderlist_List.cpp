@@ -7,7 +7,11 @@
 #include "ModGeneral.h"
 #include "clsDate.h"
 #include "clsGridWrapper.h"
+#include "clsCommWrapper2.h"
+#include "clsRequestWrapper.h"
+#include "clsUtils.h"
 #include "clsXmlWrapper.h"
+#include "modUserText.h"
 #include "modEnvironment.h"
 
 #include "Dialogs.h"
@@ -15,11 +19,13 @@
 #include "HostedControl.h"
 #include "Logging.h"
 #include "Variant.h"
+#include "ResourceTexts.h"
 #include "VbError.h"
 #include "grid/FlexGrid.h"
 #include "grid/FlexGridConstants.h"
 #include "grid/FlexGridModel.h"
 #include "xml/Xml.h"
+#include "xml/XmlDocument.h"
 #include "xml/XmlText.h"
 
 #include <QPushButton>
@@ -195,16 +201,87 @@ bool ctlproviderlist::addUniqueRow(const QVariant& entry) {
     return true;
 }
 
+// The provider keys an entry holds: the provider the page links (its child) and the
+// manufacturer a supplier's line names. A key is found as the server finds it, without regard
+// to letter case.
+struct ProviderKeyField {
+    const char* field;     // the entry's field
+    const char* type;      // the object it names
+    const char* keyField;  // that object's key field
+};
+static const ProviderKeyField kProviderKeyFields[] = {
+    {"SUPPLIER.SUPPLIER_ID", "SUPPLIER", "SUPPLIER.SUPPLIER_ID"},
+    {"MANUFACTURERS.FIRM_ID", "MANUFACTURERS", "MANUFACTURERS.FIRM_ID"},
+    {"ITEM_SUPPLIERS.MANUF_ID", "MANUFACTURERS", "MANUFACTURERS.FIRM_ID"},
+    {"RELATED_SUPPLIERS.MANUF_ID", "MANUFACTURERS", "MANUFACTURERS.FIRM_ID"},
+};
+
+// Deviation: a provider's key typed into the entry ("s-03") is looked up on the server, which
+// matches keys without regard to letter case, and the row takes the key as the server holds it
+// ("S-03"); a key the server does not know is refused in a sentence naming the field, and the
+// entry stays. The row kept the key as typed: it was listed, the server linked it under that
+// spelling, and the part's approved suppliers (matched exactly) never showed it, so nothing
+// seemed stored and nothing was said. False when a key was refused.
+bool ctlproviderlist::takeServerKeys(QVariant& entry) {
+    zyl::VbArray a = zyl::toArray(entry);
+    const int values = a.lbound(1) + 1;
+    for (const ProviderKeyField& key : kProviderKeyFields) {
+        const int k = getFieldIndex(entry, QString::fromLatin1(key.field));
+        if (k < 0) continue;
+        const QString typed = zyl::vbText(a.at(values, k)).trimmed();
+        if (typed.isEmpty()) continue;
+        const QString found = serverKey(QString::fromLatin1(key.type), QString::fromLatin1(key.keyField), typed);
+        if (found.isEmpty()) {
+            zyl::MsgBox(zyl::resText(Resource(), QStringLiteral("MSG_PROVIDER_KEY_UNKNOWN"),
+                                     {modUserText::FieldCaption(QString::fromLatin1(key.field)), typed}),
+                        zyl::vb::Exclamation | zyl::vb::OKOnly, resText(QStringLiteral("TTL_PROVIDER_KEY_UNKNOWN")));
+            return false;
+        }
+        a.set(values, k, found);
+    }
+    entry = zyl::vbArray(a);
+    return true;
+}
+
+// The key of the object of that type whose key field the server matches with `typed` (the
+// exact spelling first, when the server holds keys that differ in case only); "" when it holds
+// none. A request that fails raises.
+QString ctlproviderlist::serverKey(const QString& type, const QString& keyField, const QString& typed) {
+    zyl::VbArray fields = zyl::VbArray::make2(0, 0, 0, 1);
+    fields.set(0, 0, keyField);
+    clsUtils utils;
+    clsRequestWrapper request;
+    request.setobjects(utils.getObjectsXmlForQueryByKeys(type, zyl::vbArray(fields), zyl::vbArray(zyl::VbArray::fromStrings({keyField})),
+                                                         zyl::vbArray(zyl::VbArray::fromStrings({typed})), QString(), false));
+    clsCommWrapper2 comm;
+    QString code;
+    QVariant message;
+    const QString reply = zyl::vbText(comm.SendRequest(request.buildrequest(QStringLiteral("SelkoQuery")), code, message));
+    if (!clsCommWrapper2::IsSuccessCode(code))
+        zyl::vbRaise(zyl::err::UserError, modUserText::UserMessage(comm.FailureDescription()));
+    zyl::XmlDocument rows;
+    QString found;
+    if (rows.loadXML(reply)) {
+        for (const zyl::XmlNode& row : rows.selectNodes(QStringLiteral("//rs:data/z:row"))) {
+            const QString key = row.getAttribute(keyField);
+            if (key == typed) return key;
+            if (found.isEmpty() && key.compare(typed, Qt::CaseInsensitive) == 0) found = key;
+        }
+    }
+    return found;
+}
+
 void ctlproviderlist::enableAdd(bool flag) { m_cmdAdd->setEnabled(flag); }
 
 void ctlproviderlist::cmdAdd_Click() {
     try {
-        const QVariant entry = zyl::CallByName(entryObject(), QStringLiteral("ControlDataAsArray"));
+        QVariant entry = zyl::CallByName(entryObject(), QStringLiteral("ControlDataAsArray"));
         if (!zyl::IsArray(entry)) {
             zyl::MsgBox(resText(QStringLiteral("MSG_MANDATORY_FIELDS_HEADER")), zyl::vb::Critical | zyl::vb::OKOnly,
                         resText(QStringLiteral("TITLE_MANDATORY_FIELED_REQ")));
             return;
         }
+        if (!takeServerKeys(entry)) return;  // the entry stays, for the user to mend
         // A duplicate is dropped without a message; the entry is cleared all the same.
         addUniqueRow(entry);
         entryTaken();
@@ -254,13 +331,14 @@ void ctlproviderlist::cmdUpdate_Click() {
         zyl::FlexGridModel* g = m_fg->model();
         const int row = g->Row();
         if (row < g->FixedRows() || row >= g->Rows()) return;
-        const QVariant entry = zyl::CallByName(entryObject(), QStringLiteral("ControlDataAsArray"));
+        QVariant entry = zyl::CallByName(entryObject(), QStringLiteral("ControlDataAsArray"));
         if (!zyl::IsArray(entry)) {
             // The row stays while a mandatory field is empty (the original removed it first).
             zyl::MsgBox(resText(QStringLiteral("MSG_MANDATORY_FIELDS_HEADER")), zyl::vb::Critical | zyl::vb::OKOnly,
                         resText(QStringLiteral("TITLE_MANDATORY_FIELED_REQ")));
             return;
         }
+        if (!takeServerKeys(entry)) return;
         // Edited values that duplicate another row are refused and the row stays (the
         // original removed the row and then dropped the duplicate: the link was lost).
         if (isDuplicate(entry, row)) {

@@ -23,6 +23,7 @@
 #include "xml/XmlNode.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -288,6 +289,15 @@ public:
     void OpenHistoryObjectInNewSpace(const QString& strRevisionField, const QString& strSpaceKind);
     QString getKeysXml();
     QString getPopupMenuName() const;
+    // The menu of a tab kind in the table of getPopupMenuName ("" for a kind it lacks).
+    QString popupMenuOfKind(const QString& kind) const;
+    // The rows selected before a fill and selected again after it (FillGrid): the grid's
+    // columns of the listed type's keys, the key values of a row joined, those of the selected
+    // rows, and the selection made again.
+    QStringList selectionKeyColumns() const;
+    QString rowKeyText(const QStringList& keyColumns, int row) const;
+    QSet<QString> selectedKeyTexts(const QStringList& keyColumns) const;
+    void reselectRows(const QStringList& keyColumns, const QSet<QString>& keys);
     QString buildLockTreeMethod(const QString& strObject, const QVariant& arrNames, const QVariant& arrValues,
                                 const QString& strAction) const;
     bool getColumnUIFlag(const QString& objectType, const QString& key, const QString& flag);

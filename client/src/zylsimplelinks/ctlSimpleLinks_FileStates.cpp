@@ -159,11 +159,14 @@ void ctlSimpleLinks::SetHardCopyToolbarState(bool bSelected) {
 // The holder of the file is the current row's "FILE.LOCKED_BY", so the user who holds a
 // file may unlock it and complete its edit. (Comparing with an empty holder would refuse
 // the holder both and let everybody edit a file another user holds.)
+// Deviation: "LOCK_FILE" is also allowed on a file nobody holds, not to a general administrator
+// only: "Lock file" stayed grey on every unlocked file for every other user, whom the server lets
+// lock it (a file another user holds stays the administrator's).
 bool ctlSimpleLinks::isAdminFileAction(const QString& strUserName, const QString& strUserType,
                                        const QString& strAction) {
     const QString holder = currentCell(QStringLiteral("FILE.LOCKED_BY"));
     const bool admin = strUserType == QLatin1String("GENERAL ADMINISTRATOR");
-    if (strAction == QLatin1String("LOCK_FILE")) return admin;
+    if (strAction == QLatin1String("LOCK_FILE")) return admin || holder.isEmpty();
     if (strAction == QLatin1String("UNLOCK_FILE")) return admin || (!holder.isEmpty() && strUserName == holder);
     if (strAction == QLatin1String("COMPLETE_EDIT_FILE")) return !holder.isEmpty() && strUserName == holder;
     if (strAction == QLatin1String("EDIT_FILE")) return holder.isEmpty() || strUserName == holder;

@@ -79,6 +79,11 @@ void ctlSimpleLinks::selectAllRows() {
     }
 }
 
+// Deviation: a right click on a data row that is not selected selects it alone (the row under
+// the mouse, made the current row) before the menu opens, whatever was selected: with no row
+// selected the menu came all grey (the "NEW_EMPTY" tools) until a left click, and with several
+// rows selected elsewhere its commands acted on rows the user had not pointed at. A right click
+// on a row of the selection keeps the selection, as the menu's commands act on it.
 void ctlSimpleLinks::fg_MouseUp(int Button, int) {
     try {
         if (Button != 2) return;
@@ -94,7 +99,7 @@ void ctlSimpleLinks::fg_MouseUp(int Button, int) {
             popupMenu(QStringLiteral("ID_Prop_PopUp_Grid_Header_Right_Click"));
             return;
         }
-        if (m_fg->SelectedRows() == 1) m_fg->Select(mouseRow, 1, mouseRow, m_fg->Cols() - 1);
+        if (!m_fg->IsSelected(mouseRow) || m_fg->SelectedRows() == 1) m_fg->Select(mouseRow, 1, mouseRow, m_fg->Cols() - 1);
         SetToolbarState(setSelectionState());
         const QString menu = getPopupMenuName();
         if (!menu.isEmpty()) popupMenu(menu);
@@ -148,8 +153,18 @@ void ctlSimpleLinks::columnMoveGuard(int Col, int Position) {
     if (!colMovable || !positionMovable) m_gridEvents->cancelMove();
 }
 
+// Deviation: a tab whose kind the table lacks takes the menu of the kind its tool bar names
+// (the node's "COMMANDBAR_NAME"): an item's Documents tab (its node "DOC", its tool bar
+// "REFERENCE") had no right-click menu at all. A "DOC_DATASET" tab keeps none.
 QString ctlSimpleLinks::getPopupMenuName() const {
-    const QString& kind = m_tabKind;
+    const QString menu = popupMenuOfKind(m_tabKind);
+    if (!menu.isEmpty() || m_tabKind == QLatin1String("DOC_DATASET") || m_xmlSection.isNull()) return menu;
+    const zyl::XmlNode barName = m_xmlSection.selectSingleNode(QStringLiteral("COMMANDBAR_NAME"));
+    const QString bar = barName.isNull() ? QString() : barName.text().trimmed();
+    return bar.isEmpty() || bar == m_tabKind ? QString() : popupMenuOfKind(bar);
+}
+
+QString ctlSimpleLinks::popupMenuOfKind(const QString& kind) const {
     const bool underEo = m_parentType == QLatin1String("EO");
     struct Entry {
         const char* kind;

@@ -105,7 +105,7 @@ bool ctlSimpleLinks::Refresh(bool) {
         const zyl::VbError error = zyl::currentError();
         m_busy = false;
         zyl::setMousePointer(0);
-        zyl::MsgBox(error.description(), zyl::vb::Critical, QStringLiteral("ctlSimpleLinks"));
+        ModGeneral::ShowErrorBox(error, QStringLiteral("ctlSimpleLinks:Refresh"));
         return false;
     }
 }
@@ -223,9 +223,16 @@ void ctlSimpleLinks::clearListingError() {
 
 QString ctlSimpleLinks::statusText() const { return m_status->isVisible() || !m_status->text().isEmpty() ? m_status->text() : QString(); }
 
+// Deviation: the rows that were selected before the fill (known by their key values) are
+// selected again after it, the first of them the current row; only when none of them is listed
+// any more is there no current row (Row -1). The selection was lost after every command that
+// lists the rows again (a file locked, unlocked, updated), so the next command found nothing
+// chosen.
 void ctlSimpleLinks::FillGrid(const QString& strXml) {
     try {
         if (!m_fg) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("Object variable or With block variable not set"));
+        const QStringList keyColumns = selectionKeyColumns();
+        const QSet<QString> selectedBefore = selectedKeyTexts(keyColumns);
         const zyl::XmlNode gridCols =
             m_xmlSection.isNull() ? zyl::XmlNode() : m_xmlSection.selectSingleNode(QStringLiteral("GRID_COLS"));
         if (!m_gridLayout) {
@@ -237,8 +244,59 @@ void ctlSimpleLinks::FillGrid(const QString& strXml) {
         m_gridLayout->LoadGridLayout(*m_fg, gridCols, uiDef);
         m_gridLayout->FillGridFromXml(*m_fg, strXml);
         if (m_fg->Row() != -1) m_fg->setRow(-1);
+        reselectRows(keyColumns, selectedBefore);
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlSimpleLinks:FillGrid"));
+    }
+}
+
+QStringList ctlSimpleLinks::selectionKeyColumns() const {
+    QStringList columns;
+    try {
+        const QVariant keys = modSimpleLinks::getObjectKeys(m_objectType);
+        if (!zyl::IsArray(keys)) return columns;
+        const zyl::VbArray keyArray = zyl::toArray(keys);  // held: values() refers into it
+        for (const QVariant& key : keyArray.values()) {
+            QString name = zyl::vbText(key);
+            if (!name.contains(QLatin1Char('.'))) name = m_objectType + QLatin1Char('.') + name;
+            if (m_fg->ColIndex(name) < 0) return {};  // a key the grid does not show: rows cannot be told apart
+            columns << name;
+        }
+    } catch (...) {
+        zyl::logSkippedStep(lcSimpleLinks(), "ctlSimpleLinks:FillGrid", QStringLiteral("the keys of the selected rows"));
+        columns.clear();
+    }
+    return columns;
+}
+
+QString ctlSimpleLinks::rowKeyText(const QStringList& keyColumns, int row) const {
+    QStringList values;
+    for (const QString& column : keyColumns) values << m_fg->TextMatrix(row, m_fg->ColIndex(column));
+    return values.join(QChar(0x1F));
+}
+
+QSet<QString> ctlSimpleLinks::selectedKeyTexts(const QStringList& keyColumns) const {
+    QSet<QString> keys;
+    if (keyColumns.isEmpty() || m_fg->Row() < m_fg->FixedRows()) return keys;
+    for (int r = m_fg->FixedRows(); r < m_fg->Rows(); ++r)
+        if (m_fg->IsSelected(r)) keys.insert(rowKeyText(keyColumns, r));
+    return keys;
+}
+
+void ctlSimpleLinks::reselectRows(const QStringList& keyColumns, const QSet<QString>& keys) {
+    if (keys.isEmpty()) return;
+    // The grid's columns are those of the new layout: the key columns are looked up again.
+    for (const QString& column : keyColumns)
+        if (m_fg->ColIndex(column) < 0) return;
+    int first = -1;
+    for (int r = m_fg->FixedRows(); r < m_fg->Rows(); ++r) {
+        if (!keys.contains(rowKeyText(keyColumns, r))) continue;
+        if (first < 0) {
+            first = r;
+            m_fg->Select(r, 1, r, m_fg->Cols() - 1);
+        } else {
+            m_fg->setIsSelected(r, true);
+        }
     }
 }
 
@@ -453,10 +511,13 @@ QVariant ctlSimpleLinks::sendQueryAll(const QString& objectType, const QVariant&
         }
         return zyl::vbArray(result);
     } catch (...) {
+        // Deviation: the procedure's fixed text of the failure stands in the box's details; the box
+        // says in a sentence what failed and why.
         const zyl::VbError error = zyl::currentError();
-        zyl::MsgBox(QStringLiteral("Error ") + QString::number(error.number()) +
-                    QStringLiteral(" in procedure sendQueryAll of the User Control ctlSimpleLinks : ") +
-                    error.description());
+        ModGeneral::ShowErrorBox(error, QStringLiteral("ctlSimpleLinks:sendQueryAll"), QString(), zyl::vb::OKOnly,
+                                 QStringLiteral("Error ") + QString::number(error.number()) +
+                                     QStringLiteral(" in procedure sendQueryAll of the User Control ctlSimpleLinks : ") +
+                                     error.description());
         return QVariant();
     }
 }

@@ -180,14 +180,15 @@ QString ctlSimpleLinks::BuildTabRequest() {
         request = false;
     }
 
+    // Deviation: the shared builder is not given empty link criteria after the build (nor when
+    // nothing is built): it clears what it held at each build (docs/PROTOCOL.md, section 4), and
+    // the empty criteria stayed in it for the next request built, whatever its method.
     QString text;
     if (request) {
         for (const QString& params : q.params) reqSetParams(params);
         reqSetObjects(q.objects);
         text = reqBuild(q.method);
     }
-    // The shared builder is left holding only empty link criteria, whatever was built.
-    reqSetParams(getLinkCriteriaParams(QString(), QString()));
     return text;
 }
 

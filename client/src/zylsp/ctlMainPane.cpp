@@ -325,7 +325,7 @@ zyl::XmlNode ctlMainPane::columnElement(const QVariant& fields, const zyl::XmlNo
             element.appendChild(child);
         }
     } catch (const zyl::VbError& e) {
-        zyl::MsgBox(e.description());
+        ModGeneral::ShowErrorBox(e, QStringLiteral("ctlMainPane:getElement"), QString(), zyl::vb::OKOnly);
     }
     return element;
 }

@@ -18,6 +18,7 @@
 // Rows are 32-bit numbers everywhere: a tree of more than 32,767 rows works.
 
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -225,6 +226,19 @@ public:
     void TreeExplorer_AfterOutline(int level);
     // True between the two: each node's expansion is then a step of that command.
     bool isOutlining() const { return m_outline != nullptr; }
+    // The tree's open and closed nodes and its current row, each named by the first keys of its
+    // rows from the top down, to be shown again after the tree was read again (a multi-object tree,
+    // whose folders each ask a request of their own, is left as its refresh leaves it).
+    struct TreeOutline {
+        QSet<QString> open;
+        QSet<QString> closed;
+        QString current;
+    };
+    TreeOutline treeOutline() const;
+    // Opens and closes the nodes as they were (the levels of nodes opened that are not loaded
+    // yet asked for in one request per depth) and makes the row current again.
+    void restoreTreeOutline(const TreeOutline& outline);
+    int treeKeyColumn() const;
     // The request of a folder's contents; "" when none is to be sent.
     QString GetNextLevelForFolder(const QString& strParentType, const QString& strLinkKey, const QString& strObjectType);
     Q_INVOKABLE QString GetTreeStructure(qint16 intLevels = 0);

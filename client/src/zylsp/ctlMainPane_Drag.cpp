@@ -172,18 +172,9 @@ void ctlMainPane::DropObject(const QString& xmlData) {
 
 void ctlMainPane::DropFileOnSpace(QObject* Data) { dragWorkspaceOf(m_workspace.data())->DropFileOnSpace(Data); }
 
-void ctlMainPane::DisableUnlinkIfRoot() {
-    try {
-        const zyl::FlexGridModel* g = m_grid->model();
-        if (g->Row() != g->FixedRows()) return;
-        auto* bars = qobject_cast<IActiveToolBars*>(zyl::toObject(dragWorkspaceOf(m_workspace.data())->SSActiveToolBars1()));
-        if (!bars) return;
-        for (const QString& id : {QStringLiteral("ID_Unlink_from_Prt"), QStringLiteral("ID_Update_Lnk_To_Prt")})
-            if (bars->allTools()->Exists(id)) bars->allTools()->tool(id)->setEnabled(false);
-    } catch (...) {
-        zyl::logSkippedStep(zyl::lcWorkspace(), "ctlMainPane:DisableUnlinkIfRoot", QStringLiteral("the unlink tools"));
-    }
-}
+// The workspace decides (ctlWorkspace::DisableUnlinkIfRoot): every row without a parent, not
+// the first row alone.
+void ctlMainPane::DisableUnlinkIfRoot() { dragWorkspaceOf(m_workspace.data())->DisableUnlinkIfRoot(); }
 
 // ---- The grid's drag-and-drop events --------------------------------------------------------
 

@@ -40,7 +40,6 @@ namespace zylsp {
 
 namespace {
 
-const QString kLoadsNoCriteria = QStringLiteral("<PARAMS><LINK_CRITERIA></LINK_CRITERIA></PARAMS>");
 
 zyl::VbError loadsError(const std::exception& e) {
     if (const auto* vb = dynamic_cast<const zyl::VbError*>(&e))
@@ -126,6 +125,9 @@ void ctlMainPane::addCollectionRows(const QString& type, const QString& reply) {
 }
 
 // Every row is added with the grid's redraw off: one layout after the fill.
+// Deviation: the link criteria are not set back to empty after the build; the builder clears
+// what it held at each build (docs/PROTOCOL.md, section 4), and the empty criteria stayed in it
+// for the next request built, whatever its method ("EoInitiate" carried them).
 bool ctlMainPane::RefreshCollection(const QVariant& fields, QString& status) {
     try {
         ctlWorkspace* w = ws();
@@ -148,7 +150,6 @@ bool ctlMainPane::RefreshCollection(const QVariant& fields, QString& status) {
                          QStringLiteral("</LINK_CRITERIA></PARAMS>"));
         request->setobjects(objects);
         const QString text = request->buildrequest(QStringLiteral("QueryCollectionWorkspace"));
-        request->setparams(kLoadsNoCriteria);
         QString failure;
         const QString reply = sendAndJudge(text, true, status, failure);
         if (status == QLatin1String("OK")) {
@@ -227,6 +228,9 @@ bool ctlMainPane::RefreshAttachedMP(bool bRestore) {
 }
 
 // The attribute query of the current object of a multi-object tree ("SelkoQuery").
+// Deviation: the link criteria are not set back to empty after the build; the builder clears
+// what it held at each build (docs/PROTOCOL.md, section 4), and the empty criteria stayed in it
+// for the next request built, whatever its method ("EoInitiate" carried them).
 QString ctlMainPane::queryMowObject(const QVariant& fields, QString& status, QString& failure) {
     ctlWorkspace* w = ws();
     const QString object = spaceObject();
@@ -241,7 +245,6 @@ QString ctlMainPane::queryMowObject(const QVariant& fields, QString& status, QSt
     const QString objects = utils.getObjectsXmlForQueryByKeys(object, fields, keys, values, QString(), false);
     request->setobjects(objects);
     const QString text = request->buildrequest(QStringLiteral("SelkoQuery"));
-    request->setparams(kLoadsNoCriteria);
     return sendAndJudge(text, true, status, failure);
 }
 

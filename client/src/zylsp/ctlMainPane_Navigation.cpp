@@ -320,68 +320,68 @@ void ctlMainPane::TreeExplorer_AfterCollapse(qint32 Row, qint32 State) {
     }
 }
 
+// Deviation: the link criteria are set only when a request is built, and not set back to empty
+// after it (on every way out): the builder clears what it held at each build (docs/PROTOCOL.md,
+// section 4), and the criteria of a folder without a link, or the empty ones set back, stayed in
+// it for the next request built, whatever its method.
 QString ctlMainPane::GetNextLevelForFolder(const QString& strParentType, const QString& strLinkKey,
                                            const QString& strObjectType) {
     ctlWorkspace* w = ws();
     QObject* h = host();
     IclsRequest* request = zyl::objectAs<IclsRequest>(zyl::hostRequest(h));
     QString result;
-    try {
-        const zyl::XmlNode cols =
-            spaceNode(QStringLiteral("//SPACE/COMPONENTS/MAIN/") + strObjectType.toUpper() + QStringLiteral("/GRID_COLS"));
-        const QVariant fields =
-            zyl::CallByName(w->objUI_Def(), QStringLiteral("getFieldsForRequest"), {QVariant::fromValue(cols)});
-        IObjectDefinitions* objDef = zyl::objectAs<IObjectDefinitions>(zyl::hostObjDef(h));
-        const QVariant keys = objDef->getObjectKeys(strParentType);
-        const QVariant values = getValuesFromTree(keys, parentObjectRow(m_grid->model()->Row()));
-        clsXmlWrapper xml;
-        request->setparams(QStringLiteral("<PARAMS><LINK_CRITERIA>") + xml.xmlEncode(w->getLinkedObjectCriteria(strParentType, strLinkKey)) +
-                         QStringLiteral("</LINK_CRITERIA></PARAMS>"));
-        const auto linkOf = [&](const QString& category) {
-            return zyl::vbText(objDef->getLinkBetween2Obj(strParentType, strObjectType, category));
-        };
-        QString linkId, method, params;
-        const QString mode = w->property("SpaceMode").toString();
-        const QString date = getEffectivityDate();
-        const QString revision = navRevisionText(w->revisionOption());
-        clsUtils utils;
-        bool build = true;
-        if (strLinkKey == QLatin1String("LOGICAL_LINK")) {
-            linkId = linkOf(QStringLiteral("LOGICAL_LINK"));
-            method = QStringLiteral("SelkoQueryLinks");
-        } else if (strLinkKey == QLatin1String("PARENT_LINKS")) {
-            params = utils.GetParamsXmlForPartlistRequest(mode, date, revision);
-            method = QStringLiteral("SelkoWhereUsed");
-        } else if (strLinkKey == QLatin1String("CHILD_LINKS")) {
-            params = utils.GetParamsXmlForPartlistRequest(QStringLiteral("WIP"), date, QString());
-            method = QStringLiteral("SelkoPartList");
-        } else if (strLinkKey == QLatin1String("GLOBAL_ALTERNATIVE")) {
-            linkId = linkOf(QStringLiteral("LOGICAL_LINK"));
-            params = utils.GetParamsXmlForPartlistRequest(mode, date, QString());
-            method = QStringLiteral("GAIQueryGlobalAlternateItems");
-        } else {
-            QString category = QStringLiteral("REFERENCE_LINK");
-            if (strLinkKey == QLatin1String("RELATED_FORMULA") && strParentType == QLatin1String("MATERIAL"))
-                category = QStringLiteral("PARENT_LINKS");
-            else if (strLinkKey == QLatin1String("RELATED_MATERIAL") && strParentType == QLatin1String("FORMULA"))
-                category = QStringLiteral("CHILD_LINKS");
-            linkId = linkOf(category);
-            params = utils.GetParamsXmlForPartlistRequest(mode, date, revision);
-            method = QStringLiteral("SelkoQueryLinks");
-            build = !linkId.isEmpty();
-        }
-        if (build) {
-            const QString objects = utils.getObjectsXmlForQueryLinksByKeys(strParentType, fields, keys, values, linkId);
-            request->setobjects(objects);
-            if (!params.isEmpty())
-                request->setparams(params);
-            result = request->buildrequest(method);
-        }
-    } catch (...) {
-        request->setparams(kNavNoCriteria);
-        throw;
+    const zyl::XmlNode cols =
+        spaceNode(QStringLiteral("//SPACE/COMPONENTS/MAIN/") + strObjectType.toUpper() + QStringLiteral("/GRID_COLS"));
+    const QVariant fields =
+        zyl::CallByName(w->objUI_Def(), QStringLiteral("getFieldsForRequest"), {QVariant::fromValue(cols)});
+    IObjectDefinitions* objDef = zyl::objectAs<IObjectDefinitions>(zyl::hostObjDef(h));
+    const QVariant keys = objDef->getObjectKeys(strParentType);
+    const QVariant values = getValuesFromTree(keys, parentObjectRow(m_grid->model()->Row()));
+    clsXmlWrapper xml;
+    const QString criteria = QStringLiteral("<PARAMS><LINK_CRITERIA>") +
+                             xml.xmlEncode(w->getLinkedObjectCriteria(strParentType, strLinkKey)) +
+                             QStringLiteral("</LINK_CRITERIA></PARAMS>");
+    const auto linkOf = [&](const QString& category) {
+        return zyl::vbText(objDef->getLinkBetween2Obj(strParentType, strObjectType, category));
+    };
+    QString linkId, method, params;
+    const QString mode = w->property("SpaceMode").toString();
+    const QString date = getEffectivityDate();
+    const QString revision = navRevisionText(w->revisionOption());
+    clsUtils utils;
+    bool build = true;
+    if (strLinkKey == QLatin1String("LOGICAL_LINK")) {
+        linkId = linkOf(QStringLiteral("LOGICAL_LINK"));
+        method = QStringLiteral("SelkoQueryLinks");
+    } else if (strLinkKey == QLatin1String("PARENT_LINKS")) {
+        params = utils.GetParamsXmlForPartlistRequest(mode, date, revision);
+        method = QStringLiteral("SelkoWhereUsed");
+    } else if (strLinkKey == QLatin1String("CHILD_LINKS")) {
+        params = utils.GetParamsXmlForPartlistRequest(QStringLiteral("WIP"), date, QString());
+        method = QStringLiteral("SelkoPartList");
+    } else if (strLinkKey == QLatin1String("GLOBAL_ALTERNATIVE")) {
+        linkId = linkOf(QStringLiteral("LOGICAL_LINK"));
+        params = utils.GetParamsXmlForPartlistRequest(mode, date, QString());
+        method = QStringLiteral("GAIQueryGlobalAlternateItems");
+    } else {
+        QString category = QStringLiteral("REFERENCE_LINK");
+        if (strLinkKey == QLatin1String("RELATED_FORMULA") && strParentType == QLatin1String("MATERIAL"))
+            category = QStringLiteral("PARENT_LINKS");
+        else if (strLinkKey == QLatin1String("RELATED_MATERIAL") && strParentType == QLatin1String("FORMULA"))
+            category = QStringLiteral("CHILD_LINKS");
+        linkId = linkOf(category);
+        params = utils.GetParamsXmlForPartlistRequest(mode, date, revision);
+        method = QStringLiteral("SelkoQueryLinks");
+        build = !linkId.isEmpty();
     }
-    request->setparams(kNavNoCriteria);
+    if (build) {
+        const QString objects = utils.getObjectsXmlForQueryLinksByKeys(strParentType, fields, keys, values, linkId);
+        request->setparams(criteria);
+        request->setobjects(objects);
+        if (!params.isEmpty())
+            request->setparams(params);
+        result = request->buildrequest(method);
+    }
     return result;
 }
 
@@ -405,6 +405,9 @@ QString ctlMainPane::GetTreeStructWithAddFld(qint16 intLevels, const QVariant& A
     return treeQuery(intLevels, ArrAddFields, true);
 }
 
+// Deviation: the link criteria are not set back to empty after the build; the builder clears
+// what it held at each build (docs/PROTOCOL.md, section 4), and the empty criteria stayed in it
+// for the next request built, whatever its method ("EoInitiate" carried them).
 QString ctlMainPane::treeQuery(qint16 intLevels, const QVariant& addFields, bool withCriteria) {
     try {
         ctlWorkspace* w = ws();
@@ -444,7 +447,6 @@ QString ctlMainPane::treeQuery(qint16 intLevels, const QVariant& addFields, bool
         request->setobjects(objects);
         const QString method = object == QLatin1String("EO") ? QStringLiteral("SelkoQueryTreeEo") : QStringLiteral("SelkoQueryEffectiveTree");
         const QString text = request->buildrequest(method);
-        request->setparams(kNavNoCriteria);
         auto* comm = qobject_cast<clsCommWrapper2*>(w->ZYLCommWrapper());
         if (!comm)
             zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The workspace has no communication wrapper"));
@@ -924,6 +926,136 @@ void ctlMainPane::m_objRefreshMain_Timer() {
         ModGeneral::SetMousePointer(0);
         ModGeneral::ShowCriticalError(navPaneError(e), QStringLiteral("ctlMainPane:m_objRefreshMain_Timer"));
     }
+}
+
+// ---- The outline kept across a refresh -----------------------------------------------------
+
+namespace {
+
+// Each data row of the tree named by the first keys of its rows from the top down
+// ("P-1000/P-1100/P-1110"), in row order (a dummy row: ""). Revisions are left out: a node whose
+// object is shown in another revision after the refresh (checked out, in work) is the same node.
+QStringList navRowPaths(const zyl::FlexGridModel* g, int keyColumn) {
+    QStringList paths;
+    QList<QPair<int, QString>> above;  // (depth, path) of the rows above, nearest last
+    for (int r = 0; r < g->Rows(); ++r) {
+        if (r < g->FixedRows() || (g->Cols() > 0 && g->cellText(r, 0) == kNavDummyText)) {
+            paths << QString();
+            continue;
+        }
+        const int depth = g->nodeLevel(r);
+        while (!above.isEmpty() && above.last().first >= depth)
+            above.removeLast();
+        const QString path =
+            (above.isEmpty() ? QString() : above.last().second + QLatin1Char('/')) + g->TextMatrix(r, keyColumn);
+        above.append({depth, path});
+        paths << path;
+    }
+    return paths;
+}
+
+}  // namespace
+
+// The column of the first key of the space's type (-1 when the tree has none).
+int ctlMainPane::treeKeyColumn() const {
+    ctlWorkspace* w = ws();
+    if (!w)
+        return -1;
+    try {
+        const QVariant keys = w->getKeysForObject(spaceObject());
+        if (zyl::IsArray(keys) && zyl::toArray(keys).count() > 0)
+            return m_grid->model()->ColIndex(qualified(zyl::vbText(zyl::toArray(keys).at(zyl::toArray(keys).lbound()))));
+    } catch (const zyl::VbError& e) {
+        zyl::logSkippedStep(zyl::lcWorkspace(), "ctlMainPane:treeOutline", QStringLiteral("the key column"), e);
+    }
+    return -1;
+}
+
+ctlMainPane::TreeOutline ctlMainPane::treeOutline() const {
+    TreeOutline outline;
+    if (!ws() || m_strSpaceType == QLatin1String("MULTI_OBJECT_TREE") || isEmptyTree())
+        return outline;
+    const zyl::FlexGridModel* g = m_grid->model();
+    const int keyColumn = treeKeyColumn();
+    if (keyColumn < 0)
+        return outline;
+    const QStringList paths = navRowPaths(g, keyColumn);
+    for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+        if (paths.at(r).isEmpty())
+            continue;
+        if (r == g->Row())
+            outline.current = paths.at(r);
+        if (!g->hasChildren(r))
+            continue;
+        if (g->IsCollapsed(r) == 2)
+            outline.closed.insert(paths.at(r));
+        else if (!navIsDummyBelow(g, r))
+            outline.open.insert(paths.at(r));
+    }
+    return outline;
+}
+
+void ctlMainPane::restoreTreeOutline(const TreeOutline& outline) {
+    ctlWorkspace* w = ws();
+    if (!w || m_strSpaceType == QLatin1String("MULTI_OBJECT_TREE") || isEmptyTree() ||
+        (outline.open.isEmpty() && outline.closed.isEmpty() && outline.current.isEmpty()))
+        return;
+    zyl::FlexGridModel* g = m_grid->model();
+    const int keyColumn = treeKeyColumn();
+    if (keyColumn < 0)
+        return;
+    // Each node opens as a step of one command (as under a level button): no property pane
+    // refresh per node.
+    m_outline = std::make_unique<zyl::BusyPointer>();
+    try {
+        QSet<QString> asked;  // nodes whose level was asked for once (a failed read is not asked again)
+        const bool loadsLevels = w->property("RequestNextLevel").toBool();
+        for (int pass = 0; pass < 256; ++pass) {
+            const QStringList paths = navRowPaths(g, keyColumn);
+            QList<int> toLoad;
+            bool changed = false;
+            for (int r = g->FixedRows(); r < g->Rows() && r < paths.size(); ++r) {
+                const QString& path = paths.at(r);
+                if (path.isEmpty() || !g->hasChildren(r))
+                    continue;
+                const bool collapsed = g->IsCollapsed(r) == 2;
+                if (outline.open.contains(path) && collapsed) {
+                    if (navIsDummyBelow(g, r)) {
+                        if (loadsLevels && !asked.contains(path)) {
+                            asked.insert(path);
+                            toLoad << r;
+                        }
+                    } else {
+                        g->setIsCollapsed(r, 0);
+                        changed = true;
+                    }
+                } else if (outline.closed.contains(path) && !collapsed) {
+                    g->setIsCollapsed(r, 2);
+                    changed = true;
+                }
+            }
+            if (!toLoad.isEmpty()) {
+                w->GetNextLevels(toLoad, 0);
+                changed = true;
+            }
+            if (!changed)
+                break;
+        }
+        // The current row again, unless the refresh found it already (by every key: of two
+        // revisions of one object, the one that was chosen).
+        const QStringList paths = navRowPaths(g, keyColumn);
+        if (!outline.current.isEmpty() && paths.value(g->Row()) != outline.current) {
+            const int row = paths.indexOf(outline.current);
+            if (row >= g->FixedRows()) {
+                const int col = g->FixedCols() < g->Cols() ? g->FixedCols() : 0;
+                g->Select(row, col);
+                g->ShowCell(row, col);
+            }
+        }
+    } catch (const zyl::VbError& e) {
+        zyl::logSkippedStep(zyl::lcWorkspace(), "ctlMainPane:restoreTreeOutline", QStringLiteral("the open nodes"), e);
+    }
+    m_outline.reset();
 }
 
 }  // namespace zylsp

@@ -142,7 +142,9 @@ bool ctlMainPane::Refresh(bool bRestore) {
                 else
                     RefreshMOW(fields, status);
             } else {
-                w->setIsDirty(true);
+                // Deviation: an empty collection is not marked changed by being shown: the
+                // commands that take its members away mark it themselves, and a new or opened
+                // empty one asked to be saved at exit with nothing in it to save.
                 ClearMainPane();
                 result = true;
             }
@@ -202,6 +204,9 @@ bool ctlMainPane::Refresh(bool bRestore) {
 // The structure below the first root, with the server's refusals answered. False when the
 // load ended the workspace (the user declined the other mode); status "OK" when the tree was
 // built. A failure the pane does not answer itself is raised with the server's text.
+// Deviation: the link criteria are not set back to empty after the build; the builder clears
+// what it held at each build (docs/PROTOCOL.md, section 4), and the empty criteria stayed in it
+// for the next request built, whatever its method ("EoInitiate" carried them).
 bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
     ctlWorkspace* w = ws();
     QObject* h = host();
@@ -248,7 +253,6 @@ bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
         request->setparams(criteria);
         request->setobjects(objects);
         const QString text = request->buildrequest(method);
-        request->setparams(QStringLiteral("<PARAMS><LINK_CRITERIA></LINK_CRITERIA></PARAMS>"));
 
         QString code;
         QVariant messages;
@@ -436,9 +440,14 @@ QString ctlMainPane::getEffectivityDate() {
             from = zyl::vbText(pair.at(pair.lbound()));
             thru = zyl::vbText(pair.at(pair.lbound() + 1));
         } else {
+            // The root's dates where the tree shows them: a type without effectivity (a
+            // modification) or a tree without the columns has none to read, and asking for them
+            // wrote "No column MODIFICATION.DATE_EFF_FROM" to the log at every load.
             QString scratch;
-            from = getRootValueFromMainTreeByKey(spaceObject() + QStringLiteral(".DATE_EFF_FROM"), scratch);
-            thru = getRootValueFromMainTreeByKey(spaceObject() + QStringLiteral(".DATE_EFF_THRU"), scratch);
+            const QString fromField = spaceObject() + QStringLiteral(".DATE_EFF_FROM");
+            const QString thruField = spaceObject() + QStringLiteral(".DATE_EFF_THRU");
+            if (hasTreeField(fromField)) from = getRootValueFromMainTreeByKey(fromField, scratch);
+            if (hasTreeField(thruField)) thru = getRootValueFromMainTreeByKey(thruField, scratch);
         }
         clsDate dates;
         if (refreshIsDate(from) && dates.CompareDates(from, date))

@@ -311,26 +311,78 @@ void ctlTracePane::selectWholeRow(int row) {
     g->ShowCell(row, 1);
 }
 
+// The row marked is the one of the object the tree shows: the trace lists each revision that
+// was loaded (a Where used tab lists P-1110 A while the tree shows P-1110 B), so the first key
+// alone marked whichever revision came first.
 void ctlTracePane::SelectRow(const QString& sKey, const QString& sLastRowID) {
     zyl::FlexGridModel* g = m_grid->model();
     const int col = keyColumn();
-    if (col >= 0 && !(g->Row() > g->FixedRows() && g->TextMatrix(g->Row(), col) == sKey)) {
-        int found = -1;
-        if (!sLastRowID.isEmpty()) {
-            const int noCol = g->ColIndex(QStringLiteral("NO"));
-            for (int row = 1; noCol >= 0 && row < g->Rows() && found < 0; ++row)
-                if (g->TextMatrix(row, noCol) == sLastRowID)
-                    found = row;
+    if (col >= 0) {
+        // The remembered row, else the first row: of the tree's revision where the trace lists
+        // it, else of the key alone. A current row that fits stays.
+        const int noCol = g->ColIndex(QStringLiteral("NO"));
+        const auto rowOf = [&](const QList<QPair<int, QString>>& keys) {
+            int first = -1;
+            for (int row = 1; row < g->Rows(); ++row) {
+                if (!rowShowsTreeObject(row, sKey, keys))
+                    continue;
+                if (!sLastRowID.isEmpty() && noCol >= 0 && g->TextMatrix(row, noCol) == sLastRowID)
+                    return row;
+                if (first < 0)
+                    first = row;
+            }
+            return first;
+        };
+        QList<QPair<int, QString>> keys = treeRowKeys(sKey);
+        int found = rowOf(keys);
+        if (found < 0) {
+            keys.clear();
+            found = rowOf(keys);
         }
-        for (int row = 1; found < 0 && row < g->Rows(); ++row)
-            if (g->TextMatrix(row, col) == sKey)
-                found = row;
-        if (found >= 0)
-            selectWholeRow(found);
-        else
-            g->setRow(-1);
+        if (!(g->Row() > g->FixedRows() && rowShowsTreeObject(g->Row(), sKey, keys))) {
+            if (found >= 0)
+                selectWholeRow(found);
+            else
+                g->setRow(-1);
+        }
     }
     toggleSpaceState(6);
+}
+
+bool ctlTracePane::rowShowsTreeObject(int row, const QString& sKey, const QList<QPair<int, QString>>& treeKeys) const {
+    const zyl::FlexGridModel* g = m_grid->model();
+    const int col = keyColumn();
+    if (col < 0 || row < g->FixedRows() || row >= g->Rows() || g->TextMatrix(row, col) != sKey)
+        return false;
+    for (const auto& [column, value] : treeKeys)
+        if (g->TextMatrix(row, column) != value)
+            return false;
+    return true;
+}
+
+QList<QPair<int, QString>> ctlTracePane::treeRowKeys(const QString& sKey) const {
+    QList<QPair<int, QString>> keys;
+    try {
+        ctlMainPane* main = ws()->mainPane();
+        const QVariant names = ws()->getKeysForObject(spaceObject());
+        if (!main || sKey.isEmpty() || !zyl::IsArray(names))
+            return keys;
+        const QVariant values = main->getValuesFromTree(names);
+        if (!zyl::IsArray(values))
+            return keys;
+        const zyl::VbArray n = zyl::toArray(names);
+        const zyl::VbArray v = zyl::toArray(values);
+        if (v.count() < 1 || zyl::vbText(v.at(v.lbound())) != sKey)
+            return keys;
+        for (int i = n.lbound() + 1; i <= n.ubound() && i - n.lbound() + v.lbound() <= v.ubound(); ++i) {
+            const int column = m_grid->model()->ColIndex(zyl::vbText(n.at(i)));
+            if (column >= 0)
+                keys.append({column, zyl::vbText(v.at(i - n.lbound() + v.lbound()))});
+        }
+    } catch (const zyl::VbError& e) {
+        zyl::logSkippedStep(zyl::lcWorkspace(), "ctlTracePane:SelectRow", QStringLiteral("the tree row's keys"), e);
+    }
+    return keys;
 }
 
 void ctlTracePane::SelectionChange() {

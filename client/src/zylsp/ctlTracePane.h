@@ -87,6 +87,12 @@ private:
     QString spaceObject() const;
     QString keyField() const;
     int keyColumn() const;
+    // Whether the row names the object the tree's current row shows: its first key is sKey
+    // and, when the tree's row is of that key, every other key (the revision) is the tree's too.
+    bool rowShowsTreeObject(int row, const QString& sKey, const QList<QPair<int, QString>>& treeKeys) const;
+    // The trace's key columns with the values of the tree's current row, when that row's first
+    // key is sKey; empty otherwise.
+    QList<QPair<int, QString>> treeRowKeys(const QString& sKey) const;
     QString cell(int row, const QString& key) const;
     void toggleSpaceState(int state);
     void selectWholeRow(int row);

@@ -514,10 +514,14 @@ public:
     // "OBJECTS_CHANGED"; the workspace manager reads it and tells the other workspaces.
     Q_INVOKABLE QStringList ChangedObjects() const { return m_changedObjects; }
     // Another workspace of the program changed these objects ("TYPE|first key value"): when the
-    // main pane shows one of them, the workspace marks itself out of date (its title says so)
-    // until its main pane is refreshed.
+    // main pane shows one of them, the workspace reads its rows again as soon as it is free (no
+    // command of its own running, no box open), keeping the open nodes and the current row.
+    // Until then it is out of date; while the refresh has to wait, its title says so.
     Q_INVOKABLE void MarkOutOfDate(const QVariant& objects);
     bool isOutOfDate() const { return m_bOutOfDate; }
+    // The refresh that follows changes made elsewhere (the action it names; it publishes nothing
+    // itself: the changes were published by the window that made them).
+    static constexpr const char* kFollowChangesAction = "FollowChangesElsewhere";
     Q_INVOKABLE void RaiseWorkspaceEvent(const QString& strKey, const QString& strAction);
     void releasePropertyPaneTabs();
     // The text of the workspace event: key and action escaped once.
@@ -609,6 +613,7 @@ public:
     Q_INVOKABLE void EOStepDocResponse(const QString& strAction);
     Q_INVOKABLE void EOStepObjResponse(const QString& strObjectName, const QString& strAction);
     Q_INVOKABLE void DispatchTOBP();
+    static QString dispatchedOrderId(const std::shared_ptr<QObject>& response);
     // The number the server proposes for a new order ("" when it proposes none); the function
     // plug-in that makes new objects asks for it too.
     Q_INVOKABLE QString proposedOrderId();
@@ -739,7 +744,26 @@ public:
     void disableOrderToolsOutOfReach(const QVariant& covered);
     QString orderToolReason(const QString& strToolId);
     void showToolReason(IActiveTool* tool, const QString& name, const QString& reason);
+    QString ownToolTip(const QString& name);
+    // The first chosen row without a parent in the tree (-1: none), and a row as a sentence
+    // names it.
+    int chosenRowWithoutParent();
+    QString rowAsText(int row);
+    // The paste tools of the Edit menu by what the clipboard holds and the chosen row.
+    void clipboardToolStates(const QString& selection);
+    // Send to ERP on one chosen row that is not released or obsolete: disabled, and why.
+    void sendToolStates(const QString& selection);
+    // Why the chosen row takes no new link from it (its revision not in work); "" when it does.
+    QString rowTakesNoNewLinks();
+    QString statusInSentence(const QString& status);
     void explainDisabledTools(const QVariant& covered, const QString& strState);
+    // The link commands of a source (the Link menu, "Associate selected keyword") by what the
+    // object clipboard holds: each disabled where it does not link the source, its tip saying
+    // why (ctlWorkspace_ToolStates.cpp).
+    void linkSourceToolStates();
+    // The partner command ("ID_Lnk_Manufacturer", ...) that links a source of the type; "" for
+    // a type that is no partner.
+    static QString partnerToolFor(const QString& type);
     void showRevisionFilterState(QObject* toolBars);
     void setRevisionFilterTool(QObject* toolBars, const QString& strToolId, bool bOn);
     void setToolVisibilityByHost();
@@ -943,7 +967,11 @@ public:
     Q_INVOKABLE void FilterAll();
     Q_INVOKABLE void FilterEffective();
     // Whether the filter lists anything in this workspace; when not, says why (a box).
-    bool revisionFilterApplies();
+    // In a collection: the revisions it names filtered (ctlWorkspace_Navigation.cpp); False in
+    // any other workspace.
+    bool filterCollectionRevisions(qint32 option);
+    bool collectionRevisions(const QString& keyField, const QString& revisionField, const QStringList& keys,
+                             QHash<QString, QList<QStringList>>& revisions);
     // markDirty False: a filter applied from the document, not changed by the user.
     void setRevisionFilter(qint32& option, bool& bRefresh, bool markDirty = true);
     void applyStoredFilter();
@@ -1015,6 +1043,7 @@ public:
     Q_INVOKABLE void LinkSelectedSource(const QString& strLinkType);
     Q_INVOKABLE QVariant CreateNewBusinessPartnerLink(const QString& strBusinessPartnerType);
     void LinkSourceBusinessPartner(qint16 partnerKind);
+    bool refuseLinkFromFrozenRow();
 
     // ---- Changes (ctlWorkspace_Changes.cpp) --------------------------------------------------
     // Update, display and keywords.
@@ -1170,6 +1199,8 @@ private:
     bool m_bLoadingData = false;
     bool m_bClosed = false;
     bool m_bOutOfDate = false;
+    bool m_followRefreshQueued = false;
+    void followChangesElsewhere();
     QStringList m_changedObjects;
     // Each object's rows in the main pane ("TYPE|first key value" -> a hash of their texts).
     QHash<QString, size_t> treeObjectHashes();

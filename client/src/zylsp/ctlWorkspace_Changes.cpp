@@ -301,6 +301,9 @@ bool ctlWorkspace::LinkObjectKeyword(const QString& strObjectType, const QString
             errorText = chgFirstMessage(comm, false);
         if (errorText.isEmpty())
             errorText = comm->FailureDescription();
+        // A refusal without a text of its own is said with its result code, never as a fault
+        // of the program.
+        if (errorText.isEmpty()) errorText = strResString2(QStringLiteral("MSG_SERVER_REFUSED_CODE"), {code});
         if (errorText.contains(QLatin1String("S-0402"))) {
             zyl::setMousePointer(0);
             zyl::MsgBox(strResString2(QStringLiteral("LBL_KEYWORDS_ALREADY_ASSOCIATED_THEN_CANNOT_ASSC_KEYWORD"),
@@ -319,17 +322,33 @@ bool ctlWorkspace::LinkObjectKeyword(const QString& strObjectType, const QString
 
 // ---- Unlinking children from their parents ------------------------------------------------
 
+// Deviation: a chosen row without a parent (a structure's root, any row of a collection) is
+// refused before the question, in a sentence naming it: the command asked first and then
+// refused the root, and on a collection's row it asked to remove a link that is not there and
+// sent a request without a parent ("No item with the keys ,."). The root keeps the messages
+// the command had for it.
 void ctlWorkspace::UnlinkChildParent() {
     try {
-        if (!AskUnlinkQuestion())
-            return;
-        if (GetSelectionState() == QLatin1String("MRS")) {
-            UnlinkObjects();
+        const zyl::FlexGridModel* g = m_mainPane->TreeExplorer()->model();
+        const bool several = GetSelectionState() == QLatin1String("MRS");
+        if (const int orphan = chosenRowWithoutParent(); orphan >= 0) {
+            const bool root = orphan == g->FixedRows() && m_strMainType == QLatin1String("STRUCTURE");
+            if (root && several) {
+                const QVariant rootValues = m_mainPane->getValuesFromTree(getKeysForObject(SpaceObject()), orphan);
+                zyl::MsgBox(strResString2(QStringLiteral("MSG_UNABLE_UNLINK_CURRENT_PARENT"), {chgFirst(rootValues)}),
+                            zyl::vb::Critical | zyl::vb::OKOnly, strResString2(QStringLiteral("TTL_INVALID_ACTION")));
+            } else if (root) {
+                zyl::MsgBox(strResString2(QStringLiteral("MSG_UNABLE_UNLINK_ROOT_ITEM")), zyl::vb::Information | zyl::vb::OKOnly);
+            } else {
+                zyl::MsgBox(strResString2(QStringLiteral("MSG_UNABLE_UNLINK_NO_PARENT"), {rowAsText(orphan)}),
+                            zyl::vb::Information | zyl::vb::OKOnly);
+            }
             return;
         }
-        const zyl::FlexGridModel* g = m_mainPane->TreeExplorer()->model();
-        if (g->Row() < 2) {
-            zyl::MsgBox(strResString2(QStringLiteral("MSG_UNABLE_UNLINK_ROOT_ITEM")), zyl::vb::Information | zyl::vb::OKOnly);
+        if (!AskUnlinkQuestion())
+            return;
+        if (several) {
+            UnlinkObjects();
             return;
         }
         const QString type = SpaceObject();
@@ -432,11 +451,19 @@ void ctlWorkspace::UnlinkObjects() {
 // A tree without the find-number column cannot name the line: the command says so and ends.
 // When the stored attributes cannot be asked for (getChildLinkData answers Empty after its
 // message), the dialog is not opened with an empty table.
+// A row without a parent other than the structure's root (a collection's row) is refused in a
+// sentence naming it (its tool is disabled there, with the reason in its tip); the root ends
+// the command without a word, as it did.
 void ctlWorkspace::UpdateLinkToParent() {
     const zyl::FlexGridModel* g = m_mainPane->TreeExplorer()->model();
-    if (g->Row() < 2)
+    if (g->Row() < 2 && m_strMainType == QLatin1String("STRUCTURE"))
         return;
     try {
+        if (const int orphan = chosenRowWithoutParent(); orphan >= 0) {
+            zyl::MsgBox(strResString2(QStringLiteral("MSG_UNABLE_UPDATE_LINK_NO_PARENT"), {rowAsText(orphan)}),
+                        zyl::vb::Information | zyl::vb::OKOnly);
+            return;
+        }
         const QString type = SpaceObject();
         const QVariant keys = getKeysForObject(type);
         const QVariant childValues = m_mainPane->getValuesFromTree(keys);
@@ -498,7 +525,7 @@ QVariant ctlWorkspace::getChildLinkData(const QVariant& arrLinkData, const QVari
     } catch (...) {
         const zyl::VbError error = zyl::currentError();
         zyl::setMousePointer(0);
-        zyl::MsgBox(error.description(), zyl::vb::Critical | zyl::vb::OKOnly, QStringLiteral("ctlWorkspace"));
+        ModGeneral::ShowErrorBox(error, QStringLiteral("ctlWorkspace:SelkoQueryLinkWithCondition"));
         return QVariant();
     }
     return mergeChildLinkData(arrLinkData, reply);

@@ -183,6 +183,11 @@ bool ctlWorkspace::DroppedDataIsValid(QObject* Data, QObject* TreeExplorer, qint
                 if (zyl::vbText(a.at(a.lbound())) == zyl::vbText(b.at(b.lbound()))) return false;
             }
 
+            // Deviation: an object (a partner excepted) is not linked from a row whose
+            // revision is not in work: the server refuses it after the link dialog, so the
+            // drop is refused over that row.
+            if (iRow >= 1 && partnerToolFor(draggedType).isEmpty() && !rowTakesNoNewLinks().isEmpty()) return false;
+
             // 12-18: the target row's state.
             QString lookup;
             QString targetStatus;

@@ -7,6 +7,7 @@
 #include "ctlMainPane.h"
 
 #include "ModGeneral.h"
+#include "modUserText.h"
 #include "clsClipboard.h"
 #include "clsXmlWrapper.h"
 #include "modOleDragDrop.h"
@@ -155,7 +156,20 @@ void ctlWorkspace::LinkSourceAsSubContractor() { LinkSourceBusinessPartner(3); }
 void ctlWorkspace::LinkSourceAsRef() {
     const LinkSourceRead source = readLinkSource();
     if (!source.present) return;
+    if (refuseLinkFromFrozenRow()) return;
     LinkReference(source.keyNames, source.values, source.type);
+}
+
+// Deviation: the source is not linked to a row whose revision is not in work (the server
+// refuses such a link after the link dialog was filled in): one sentence says why, nothing is
+// asked. True when refused.
+bool ctlWorkspace::refuseLinkFromFrozenRow() {
+    const QString frozen = rowTakesNoNewLinks();
+    if (frozen.isEmpty())
+        return false;
+    ModGeneral::SetMousePointer(0);
+    zyl::MsgBox(strResString2(QStringLiteral("MSG_LINK_NOT_MADE"), {frozen}), zyl::vb::Exclamation | zyl::vb::OKOnly);
+    return true;
 }
 
 // Deviation: the self-link check compares the key values that both objects have (one for a
@@ -205,6 +219,25 @@ void ctlWorkspace::LinkSelectedSource(const QString& strLinkType) {
             }
         }
 
+        if (refuseLinkFromFrozenRow())
+            return;
+        // Deviation: "as child" links a child of the window's own type and "as material" a
+        // material, exactly as the captions say: a source of another type is refused in a
+        // sentence (the commands are disabled then, their tips saying why), where "as child"
+        // made a reference of it and "as material" sent a material link to an item.
+        const QString refusal =
+            strLinkType == QLatin1String("parent-child") && source.type != spaceObject
+                ? strResString2(QStringLiteral("MSG_LINK_TOOL_PARTNER_SOURCE"),
+                                {modUserText::ObjectText(source.type, first.toStringList()), ownToolTip(QStringLiteral("ID_Lnk_SelSrc_AsRef"))})
+            : strLinkType == QLatin1String("material") && source.type != QLatin1String("MATERIAL")
+                ? strResString2(QStringLiteral("MSG_LINK_TOOL_OTHER_SOURCE"),
+                                {modUserText::ObjectText(source.type, first.toStringList()), strResString2(QStringLiteral("LBL_LINK_TOOL_A_MATERIAL"))})
+                : QString();
+        if (!refusal.isEmpty()) {
+            ModGeneral::SetMousePointer(0);
+            zyl::MsgBox(strResString2(QStringLiteral("MSG_LINK_NOT_MADE"), {refusal}), zyl::vb::Exclamation | zyl::vb::OKOnly);
+            return;
+        }
         bool result = false;
         QString actionId;
         QString sourceType = source.type;
@@ -220,9 +253,7 @@ void ctlWorkspace::LinkSelectedSource(const QString& strLinkType) {
             result = LinkMaterial(parentKeys, parentValues, source.keyNames, source.values, sourceType, linkData);
         } else if (strLinkType == QLatin1String("parent-child")) {
             actionId = QStringLiteral("LinkSourceAsChild");
-            if (sourceType != spaceObject) {
-                result = LinkReference(source.keyNames, source.values, sourceType);
-            } else if (sourceType == QLatin1String("ITEM")) {
+            if (sourceType == QLatin1String("ITEM")) {
                 const QVariant linkData = getItemLinkDataFromXml(source.payload);
                 const QVariant parentKeys = getKeysForObject(spaceObject);
                 const QVariant parentValues = getValuesFromTree(source.keyNames);
@@ -244,14 +275,28 @@ void ctlWorkspace::LinkSelectedSource(const QString& strLinkType) {
     }
 }
 
-// The link of a partner follows from the source's type alone, whichever of the four
-// commands ran; the partner kind of the command is not read.
+// Deviation: each of the four commands links only the partner its caption names (0 a
+// customer, 1 a manufacturer, 2 a supplier, 3 a subcontractor). They all linked the source by
+// its type, whichever was chosen, so that "Link the source as manufacturer" made a
+// subcontractor link without a word; a partner of another kind is now refused in a sentence
+// (the commands are disabled then, with the reason in their tips, so this is met only through
+// a call by name).
 void ctlWorkspace::LinkSourceBusinessPartner(qint16 partnerKind) {
-    Q_UNUSED(partnerKind);
+    static const char* const kinds[] = {"CUSTOMER", "MANUFACTURERS", "SUPPLIER", "SUB_CONTRACTOR"};
     try {
         ModGeneral::SetMousePointer(11);
         const LinkSourceRead source = readLinkSource();
-        if (source.present) {
+        const QString wanted = partnerKind >= 0 && partnerKind < 4 ? QString::fromLatin1(kinds[partnerKind]) : QString();
+        if (source.present && source.type != wanted && !partnerToolFor(source.type).isEmpty()) {
+            ModGeneral::SetMousePointer(0);
+            const zyl::VbArray first = zyl::toArray(zyl::toCollection(source.values).item(1));
+            zyl::MsgBox(strResString2(QStringLiteral("MSG_LINK_PARTNER_OTHER_KIND"),
+                                      {modUserText::ObjectText(source.type, first.toStringList()),
+                                       strResString2(QStringLiteral("LBL_LINK_TOOL_A_") + wanted)}),
+                        zyl::vb::Exclamation | zyl::vb::OKOnly);
+            return;
+        }
+        if (source.present && source.type == wanted) {
             QVariant targetKeys, targetValues;
             linkSourceTarget(m_mainPane, SpaceObject(), targetKeys, targetValues);
             if (zyl::IsArray(targetValues)) {

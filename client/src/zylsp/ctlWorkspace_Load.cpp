@@ -23,6 +23,8 @@
 
 #include "Dialogs.h"
 #include "Dispatch.h"
+#include "FlexGrid.h"
+#include "FlexGridModel.h"
 #include "Logging.h"
 #include "Variant.h"
 #include "VbError.h"
@@ -168,7 +170,14 @@ bool ctlWorkspace::Load(const QString& xmlWorkspaceInfo) {
                 if (!zyl::IsArray(answer)) {
                     const QStringList pieces = m_strSpaceType.split(QLatin1Char('_'));
                     const QString label = strResString(QStringLiteral("LBL_") + pieces.value(0));
-                    const QString kind = pieces.value(1);
+                    // Deviation: the kind by its caption ("structure"), never as stored
+                    // ("STRUCTURE"): the resource texts of the workspace kinds "LBL_STRU" and
+                    // "LBL_COL", as the recent files name them; any other kind as it is.
+                    const QString stored = pieces.value(1);
+                    const QString kindKey = stored == QLatin1String("STRUCTURE") ? QStringLiteral("LBL_STRU")
+                                            : stored == QLatin1String("COLLECTION") ? QStringLiteral("LBL_COL")
+                                                                                     : QString();
+                    const QString kind = kindKey.isEmpty() ? stored : strResString(kindKey).toLower();
                     const QVariant shared = hostValue("objSharedRes");
                     const QString text = zyl::resText(shared, QStringLiteral("MSG_UNABLE_TO_LOAD_WS_TEMPLATE_FILE"), {label, kind});
                     const QString title = zyl::resText(shared, QStringLiteral("TTL_UNABLE_TO_LOAD_WS_TEMPLATE_FILE"), {label, kind});
@@ -276,6 +285,14 @@ bool ctlWorkspace::Load(const QString& xmlWorkspaceInfo) {
                 }
             }
         }
+        // Deviation: the roots a workspace opens with are no change of it, unless the user made
+        // the workspace in the new-workspace dialog ("NEW_BY_USER"): one opened for him (Open
+        // in structure from a row, a query result, an order from the task list) asked to be
+        // saved at exit without his having changed anything in it.
+        const bool newByUser = validateWorkspaceInfo(info, QStringLiteral("NEW_BY_USER"), false, QStringLiteral("string")) ==
+                               QLatin1String("1");
+        if (!newByUser)
+            setIsDirty(false);
 
         showPanes();
         if (!m_objActions)
@@ -307,6 +324,12 @@ bool ctlWorkspace::loadData() {
         throw;
     }
     m_bLoadingData = false;
+    // The refresh may have closed the workspace (the user declined to open its root in the
+    // other mode): there is nothing left to load into.
+    if (!m_objHost) {
+        qCInfo(zyl::lcWorkspace()) << "ctlWorkspace:loadData: the workspace was closed while its roots were read";
+        return false;
+    }
     // Saved under another project, and the current project shows none of its objects: the
     // workspace says why it stays empty, and closes.
     clsSpaceXmlConfiguration* space = configuration();
@@ -318,6 +341,22 @@ bool ctlWorkspace::loadData() {
                     zyl::vb::OKOnly | zyl::vb::Information, modSpaceRes::strResString(QStringLiteral("LBL_ZYL_TITLE")));
         RaiseWorkspaceEvent(m_strKey, QStringLiteral("CLOSE"));
         return false;
+    }
+    // Saved under another project, and the current project shows the roots of the structure but
+    // nothing below them: the workspace stays and says why, once (it showed the roots alone
+    // without a word, as if the structure were empty).
+    if (space->savedUnderOtherProject() && m_strSpaceType.toUpper().contains(QLatin1String("STRUCTURE")) &&
+        !m_mainPane->TreeIsEmpty()) {
+        const zyl::FlexGridModel* g = m_mainPane->TreeExplorer()->model();
+        const int rows = g->Rows() - g->FixedRows();
+        if (rows > 0 && rows <= keysValuesList()->Count()) {
+            const auto named = [](const QString& project) {
+                return project.trimmed().isEmpty() ? modSpaceRes::strResString(QStringLiteral("LBL_ALL_PROJECTS")) : project.trimmed();
+            };
+            zyl::MsgBox(modSpaceRes::strResString(QStringLiteral("MSG_SPACE_ONLY_ROOTS_IN_PROJECT"),
+                                                  {named(space->savedUnderProject()), named(ProjectID())}),
+                        zyl::vb::OKOnly | zyl::vb::Information, modSpaceRes::strResString(QStringLiteral("LBL_ZYL_TITLE")));
+        }
     }
     if (!m_missingRootsAnswer.isEmpty()) {
         zyl::MsgBox(m_missingRootsAnswer, zyl::vb::OKOnly | zyl::vb::Exclamation,

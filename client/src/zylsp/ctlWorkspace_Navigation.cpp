@@ -33,9 +33,11 @@
 #include "grid/FlexGridModel.h"
 #include "xml/XmlDocument.h"
 #include "xml/XmlNodeList.h"
+#include "rowset/Recordset.h"
 #include "ResourceTexts.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QEventLoop>
 
 #include <algorithm>
@@ -45,7 +47,10 @@ namespace zylsp {
 
 namespace {
 
-const QString kNavEmptyCriteria = QStringLiteral("<PARAMS><LINK_CRITERIA></LINK_CRITERIA></PARAMS>");
+// The texts of a value holding a one-dimensional array (none for anything else).
+QStringList navArrayTexts(const QVariant& value) {
+    return zyl::IsArray(value) ? zyl::toArray(value).toStringList() : QStringList();
+}
 
 zyl::VbError navErrorOf(const std::exception& e) {
     if (const auto* vb = dynamic_cast<const zyl::VbError*>(&e))
@@ -76,6 +81,9 @@ int ctlWorkspace::nextLevelDepth(int outlineLevel) {
 // The tree request below one row of the main pane: its key values, the pane's date, the
 // levels, the root flag (the first data row), the fields and criteria of the space. The shared
 // request builder is left without criteria.
+// Deviation: the link criteria are not set back to empty after the build; the builder clears
+// what it held at each build (docs/PROTOCOL.md, section 4), and the empty criteria stayed in it
+// for the next request built, whatever its method ("EoInitiate" carried them).
 QString ctlWorkspace::nextLevelRequest(int row, int levels) {
     ctlMainPane* pane = m_mainPane;
     const QString object = SpaceObject();
@@ -97,7 +105,6 @@ QString ctlWorkspace::nextLevelRequest(int row, int levels) {
     request->setobjects(objects);
     const QString method = object == QLatin1String("EO") ? QStringLiteral("SelkoQueryTreeEo") : QStringLiteral("SelkoQueryEffectiveTree");
     const QString text = request->buildrequest(method);
-    request->setparams(kNavEmptyCriteria);
     return text;
 }
 
@@ -161,6 +168,9 @@ void ctlWorkspace::GetNextLevel() {
 // one round trip: one tree request per row (at least the levels the next-level request asks
 // for) together in one "MultiMethodsRequest", each row's result added below it. A row whose
 // result is refused keeps its dummy row; the first refusal is shown, once.
+// Deviation: the link criteria are not set back to empty after the build; the builder clears
+// what it held at each build (docs/PROTOCOL.md, section 4), and the empty criteria stayed in it
+// for the next request built, whatever its method ("EoInitiate" carried them).
 void ctlWorkspace::GetNextLevels(const QList<int>& rows, int level) {
     if (rows.isEmpty())
         return;
@@ -190,7 +200,6 @@ void ctlWorkspace::GetNextLevels(const QList<int>& rows, int level) {
                            QStringLiteral("</RequestBody></PARAMS>"));
         request->setobjects(QStringLiteral("<OBJECTS></OBJECTS>"));
         const QString carrier = request->buildrequest(QStringLiteral("MultiMethodsRequest"));
-        request->setparams(kNavEmptyCriteria);
         comm->SendRequest(carrier, code, messages);
         const std::shared_ptr<QObject> holder = comm->Response();
         if (auto* response = qobject_cast<ICommResponse*>(holder.get())) {
@@ -350,20 +359,121 @@ bool ctlWorkspace::AskSpaceInitVals() {
 
 // ---- Revision filter ---------------------------------------------------------------------
 
-// Deviation: in a collection the two commands leave the filter as it is and say why in one
-// sentence, instead of reloading the same rows and marking the workspace changed for nothing: a
-// collection's load names exactly the revisions put into it (another revision is added by Tools >
-// Check revisions...). Structures and multi-object trees switch, reload and store the filter.
-bool ctlWorkspace::revisionFilterApplies() {
+// Deviation: in a collection (whose load names exactly the revisions put into it, with no filter
+// of its own) the two commands change which revisions the collection names, so that they show
+// what they say: All revisions puts every revision of each object it lists into it (a document
+// checked out and in: A and B), Effective revisions keeps of each object the revisions in force
+// today (an object none of whose revisions is in force keeps the ones it had, and is named in a
+// sentence). The collection is
+// read again, the filter shown and stored, and the workspace marked changed. (Before, both
+// commands only said in a box that the filter changed nothing here.) Structures and
+// multi-object trees switch, reload and store the filter as the design gives it.
+bool ctlWorkspace::filterCollectionRevisions(qint32 option) {
     if (m_strMainType != QLatin1String("COLLECTION"))
-        return true;
-    zyl::MsgBox(strResString(QStringLiteral("MSG_REV_FILTER_IN_COLLECTION")), zyl::vb::Information | zyl::vb::OKOnly,
-                strResString(QStringLiteral("LBL_ZYL_NAME")));
-    return false;
+        return false;
+    cKeysValues* roots = keysValuesList();
+    if (roots && roots->Count() > 0) {
+        const QStringList keyNames = navArrayTexts(roots->member(1)->Keys());
+        if (keyNames.size() >= 2) {
+            QStringList order;                 // the objects' first keys, in the collection's order
+            QHash<QString, QStringList> listed;  // the revisions the collection names, by first key
+            for (int i = 1; i <= roots->Count(); ++i) {
+                const QStringList values = navArrayTexts(roots->member(i)->Values());
+                if (values.size() < 2)
+                    continue;
+                if (!listed.contains(values.at(0)))
+                    order << values.at(0);
+                listed[values.at(0)] << values.at(1);
+            }
+            QHash<QString, QList<QStringList>> revisions;  // first key -> (revision, status, from, thru)
+            if (!collectionRevisions(keyNames.at(0), keyNames.at(1), order, revisions))
+                return true;
+            const QDate today = QDate::currentDate();
+            const auto inForce = [&today](const QStringList& r) {
+                const QString status = r.value(1);
+                if (status != QLatin1String("RELEASED") && status != QLatin1String("UNDER_CHANGE"))
+                    return false;
+                const QDate from = QDate::fromString(r.value(2), QStringLiteral("MM/dd/yyyy"));
+                const QDate thru = QDate::fromString(r.value(3), QStringLiteral("MM/dd/yyyy"));
+                return from.isValid() && from <= today && (!thru.isValid() || today <= thru);
+            };
+            while (roots->Count() > 0)
+                roots->Remove(1);
+            const QVariant keys = zyl::vbArray(zyl::VbArray::fromStrings(keyNames.mid(0, 2)));
+            QStringList noneInForce;
+            for (const QString& key : std::as_const(order)) {
+                QStringList chosen;
+                for (const QStringList& r : revisions.value(key))
+                    if (option == REV_ALL || inForce(r))
+                        chosen << r.value(0);
+                if (chosen.isEmpty()) {
+                    chosen = listed.value(key);
+                    if (option == REV_EFFECTIVE)
+                        noneInForce << key;
+                }
+                for (const QString& revision : std::as_const(chosen))
+                    roots->Add(keys, zyl::vbArray(zyl::VbArray::fromStrings({key, revision})), QString());
+            }
+            // Said, not hidden: the rows of such an object are not in force.
+            if (!noneInForce.isEmpty())
+                zyl::MsgBox(strResString2(QStringLiteral("MSG_REV_NONE_IN_FORCE"), {noneInForce.join(QStringLiteral(", "))}),
+                            zyl::vb::OKOnly | zyl::vb::Information, strResString(QStringLiteral("LBL_ZYL_TITLE")));
+        }
+    }
+    qint32 chosen = option;
+    bool refresh = true;
+    setRevisionFilter(chosen, refresh);
+    return true;
+}
+
+// Every revision of the keys the user may read, by first key, in the server's order (by
+// revision): revision, status and effectivity ("MM/DD/YYYY"; "FOREVER" or "" open). False when
+// the server did not answer them (said in a box; the collection is left as it was).
+bool ctlWorkspace::collectionRevisions(const QString& keyField, const QString& revisionField, const QStringList& keys,
+                                       QHash<QString, QList<QStringList>>& revisions) {
+    const QString type = SpaceObject();
+    const QStringList fieldNames{keyField, revisionField, type + QStringLiteral(".STATUS"), type + QStringLiteral(".DATE_EFF_FROM"),
+                                 type + QStringLiteral(".DATE_EFF_THRU")};
+    zyl::VbArray fields = zyl::VbArray::make2(0, fieldNames.size() - 1, 0, 0);
+    for (int i = 0; i < fieldNames.size(); ++i)
+        fields.set(i, 0, fieldNames.at(i));
+    QStringList links, operators, relations;
+    for (int i = 0; i < keys.size(); ++i) {
+        links << QString();
+        operators << QStringLiteral("EQU");
+        relations << (i == 0 ? QString() : QStringLiteral("OR"));
+    }
+    QStringList conditionFields;
+    for (int i = 0; i < keys.size(); ++i)
+        conditionFields << keyField;
+    const auto list = [](const QStringList& texts) { return zyl::vbArray(zyl::VbArray::fromStrings(texts)); };
+    IclsRequest* request = zyl::objectAs<IclsRequest>(zyl::toObject(hostValue("objRequest")));
+    request->setobjects(clsUtils().getObjectsXmlForQueryByConditions(type, zyl::vbArray(fields), list(conditionFields), list(keys),
+                                                                     list(links), list(operators), list(relations), QVariant()));
+    const QString text = request->buildrequest(QStringLiteral("SelkoQuery"));
+    QString code;
+    QVariant messages;
+    clsCommWrapper2* comm = requireComm();
+    const QString reply = comm->SendRequest(text, code, messages);
+    if (!clsCommWrapper2::IsSuccessCode(code)) {
+        const QString why = comm->FailureDescription();
+        zyl::MsgBox(modUserText::ServerSentence(why.isEmpty() ? code : why), zyl::vb::OKOnly | zyl::vb::Exclamation,
+                    strResString(QStringLiteral("LBL_ZYL_TITLE")));
+        return false;
+    }
+    const std::unique_ptr<zyl::Recordset> rows = zyl::Recordset::open(reply);
+    while (rows && !rows->eof()) {
+        QStringList row;
+        for (const QString& field : fieldNames)
+            row << zyl::vbText(rows->Fields().Item(field).Value());
+        revisions[row.value(0)].append(row.mid(1));
+        rows->MoveNext();
+    }
+    return true;
 }
 
 void ctlWorkspace::FilterAll() {
-    if (!revisionFilterApplies())
+    if (filterCollectionRevisions(REV_ALL))
         return;
     qint32 option = REV_ALL;
     bool refresh = true;
@@ -371,7 +481,7 @@ void ctlWorkspace::FilterAll() {
 }
 
 void ctlWorkspace::FilterEffective() {
-    if (!revisionFilterApplies())
+    if (filterCollectionRevisions(REV_EFFECTIVE))
         return;
     qint32 option = REV_EFFECTIVE;
     bool refresh = true;
@@ -476,7 +586,14 @@ bool ctlWorkspace::AskUnlinkQuestion() {
             const QVariant values = getValuesFromTree(keys);
             const zyl::VbArray v = zyl::toArray(values);
             const QString label = zyl::resText(res, QStringLiteral("LBL_") + m_strSpaceObject);
-            question = zyl::resText(res, QStringLiteral("MSG_UNLINK_SELECTED_OBJECT"), {label, v.at(v.lbound())});
+            // The parent is named too: the question asked to remove "the link to Item
+            // P-1400" without saying from which of the rows it hangs under.
+            const QVariant parent = m_mainPane->getTreeParentValues(keys);
+            const QStringList parentValues = zyl::IsArray(parent) ? zyl::toArray(parent).toStringList() : QStringList();
+            question = parentValues.join(QString()).isEmpty()
+                           ? zyl::resText(res, QStringLiteral("MSG_UNLINK_SELECTED_OBJECT"), {label, v.at(v.lbound())})
+                           : zyl::resText(res, QStringLiteral("MSG_UNLINK_FROM_PARENT"),
+                                          {label, v.at(v.lbound()), modUserText::ObjectText(m_strSpaceObject, parentValues)});
         } else {
             question = zyl::resText(res, QStringLiteral("MSG_UNLINK_SELECTED_OBJECTS"), {QString::number(getSelectedCount())});
         }

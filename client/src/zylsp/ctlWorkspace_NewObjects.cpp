@@ -110,7 +110,20 @@ void ctlWorkspace::Create() {
                 const QString mainType = MainType();
                 const QString object = SpaceObject();
                 if (mainType == QLatin1String("MULTI_OBJECT_TREE") || mainType == QLatin1String("STRUCTURE")) {
-                    const bool newRoot = keysValuesList()->Count() == 0;
+                    // Deviation: in a structure the new object becomes the one root the window
+                    // shows (the roots it had are let go, as Make root lets them go). A
+                    // structure shows the tree of its first root only, so the new object added
+                    // behind that root was shown nowhere, and the property pane was left half
+                    // on it ("Item Item" over the old root's values) with the tools greyed. A
+                    // multi-object tree shows every root: there the new one is added.
+                    const bool structure = mainType == QLatin1String("STRUCTURE");
+                    const bool newRoot = keysValuesList()->Count() == 0 || structure;
+                    if (structure && keysValuesList()->Count() > 0) {
+                        m_KeysValuesRef.clear();
+                        m_KeysValues = std::make_unique<cKeysValues>();
+                        ClearMainPane();
+                        setSpaceObject(object);
+                    }
                     if (newRoot) {
                         bool found = false;
                         const QString date =
@@ -119,13 +132,10 @@ void ctlWorkspace::Create() {
                     }
                     m_vObjectKeysRoot = call.ObjectKeys;
                     m_vObjectValuesRoot = call.ObjectValues;
-                    // The new object is added behind the roots the workspace has: a structure
-                    // shows the tree of its first root, so the structure the user works in
-                    // stays, and an empty structure gets the new object as its root.
                     keysValuesList()->Add(call.ObjectKeys, call.ObjectValues, QString());
                     // Deviation: the mode turns to work in progress only when the new object is
-                    // the root the tree shows; the structure of a released root kept in the
-                    // window would otherwise be asked for in the wrong mode and refused.
+                    // the root the tree shows; the structure of a released root kept in a
+                    // multi-object tree would otherwise be asked for in the wrong mode.
                     if (newRoot && object != QLatin1String("EO"))
                         m_strSpaceMode = QStringLiteral("Work-in-progress");
                 } else if (mainType == QLatin1String("COLLECTION")) {
@@ -136,6 +146,10 @@ void ctlWorkspace::Create() {
                 }
                 setIsDirty(true);
                 RefreshWorkSpace(ALL_REFRESH, rrObjectChanged, QString());
+                // The new object's row is the chosen one, the property pane showing it (the
+                // refresh left no row chosen, and the pane on no object).
+                if (zyl::IsArray(call.ObjectValues) && zyl::toArray(call.ObjectValues).count() > 0)
+                    m_mainPane->SelectRow(zyl::vbText(zyl::toArray(call.ObjectValues).at(zyl::toArray(call.ObjectValues).lbound())));
                 RemoveWorkspaceParam(QStringLiteral("LAST_CREATE_OBJ_RESULT"));
             }
         }
@@ -504,12 +518,22 @@ void ctlWorkspace::AddExistingToCollection() {
     }
 }
 
+// Deviation: the clipboard's objects (a partner excepted) are not pasted as links to a row
+// whose revision is not in work: the command says why and links nothing, where it asked for
+// find number and quantity first and the server refused the link after.
 void ctlWorkspace::AddSourceAsParent() {
     try {
         clsCommandFrame frame(this);
         const NewObjClipboard board = newObjReadClipboard();
-        if (board.present)
-            mainPane()->DropObject(board.payload);
+        if (!board.present)
+            return;
+        if (!mainPane()->TreeIsEmpty() && partnerToolFor(board.type).isEmpty()) {
+            if (const QString frozen = rowTakesNoNewLinks(); !frozen.isEmpty()) {
+                zyl::MsgBox(strResString2(QStringLiteral("MSG_LINK_NOT_MADE"), {frozen}), zyl::vb::Exclamation | zyl::vb::OKOnly);
+                return;
+            }
+        }
+        mainPane()->DropObject(board.payload);
     } catch (...) {
         ModGeneral::SetMousePointer(0);
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlWorkspace:AddSourceAsParent"));

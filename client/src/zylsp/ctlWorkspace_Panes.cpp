@@ -262,10 +262,6 @@ QVariant ctlWorkspace::getCollectionValuesFromMainTree(const QString& fieldName)
     return m_mainPane->getCollectionValuesFromTreeByKey(fieldName, scratch);
 }
 
-void ctlWorkspace::DisableUnlinkIfRoot() {
-    m_mainPane->DisableUnlinkIfRoot();
-}
-
 qint16 ctlWorkspace::MainPaneCount(const QVariant& strFindText, const QString& strColID, QVariant& intMaxResults) {
     return m_mainPane->Count(zyl::CStr(strFindText), strColID,
                              zyl::IsMissing(intMaxResults) ? qint16(0) : zyl::CInt(intMaxResults));

@@ -325,6 +325,9 @@ void ctlWorkspace::PropertyPane1_ExecuteEvent(const QString& strXml) {
             Update(zyl::vbMissing(), zyl::vbMissing(), QString());
         } else if (method == QLatin1String("EditWorkflow")) {
             EditWorkflow();
+        } else if (method == QLatin1String("LinkExistingRef")) {
+            // A tab's "Add existing...": an existing object linked to the row the tab shows.
+            LinkExistingRef();
         }
     } catch (const zyl::VbError& e) {
         // An event handler lets no error into the event loop.

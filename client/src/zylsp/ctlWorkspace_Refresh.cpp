@@ -10,6 +10,7 @@
 #include "modLog.h"
 
 #include "Dispatch.h"
+#include "IPropertyPane.h"
 #include "Logging.h"
 #include "Variant.h"
 #include "VbError.h"
@@ -17,7 +18,9 @@
 #include "grid/FlexGridModel.h"
 #include "grid/FlexGrid.h"
 
+#include <QApplication>
 #include <QPointer>
+#include <QTimer>
 
 #include <utility>
 
@@ -166,8 +169,9 @@ QHash<QString, size_t> ctlWorkspace::treeObjectHashes() {
 // published while nothing changed.
 void ctlWorkspace::publishChangedObjects(const QHash<QString, size_t>& before, bool mainRefreshed,
                                          const QString& actionId) {
-    // New structure parameters show other revisions of the same objects: nothing changed.
-    if (actionId == QLatin1String("setSpaceInitVals"))
+    // New structure parameters show other revisions of the same objects: nothing changed. A
+    // refresh that follows changes of another window shows what that window published already.
+    if (actionId == QLatin1String("setSpaceInitVals") || actionId == QLatin1String(kFollowChangesAction))
         return;
     QStringList changed;
     if (mainRefreshed && !before.isEmpty()) {
@@ -192,19 +196,58 @@ void ctlWorkspace::publishChangedObjects(const QHash<QString, size_t>& before, b
     m_changedObjects.clear();
 }
 
+// Deviation from marking the window only: a window showing an object another window changed
+// reads its rows again by itself (the user saw the old rows under an "out of date" title until
+// he refreshed). The refresh waits for the event loop, so the command that made the change ends
+// first, and for the workspace to be free; meanwhile the title says that it is out of date.
 void ctlWorkspace::MarkOutOfDate(const QVariant& objects) {
-    if (m_bClosed || m_bOutOfDate || !m_mainPane)
+    if (m_bClosed || !m_mainPane)
         return;
     const QStringList changed = objects.toStringList();
     if (changed.isEmpty())
         return;
-    const QHash<QString, size_t> shown = treeObjectHashes();
-    for (const QString& object : changed) {
-        if (shown.contains(object)) {
-            m_bOutOfDate = true;
-            RaiseWorkspaceEvent(QString(), QStringLiteral("UPDATE_TITLE_SPACE"));
+    if (!m_bOutOfDate) {
+        const QHash<QString, size_t> shown = treeObjectHashes();
+        bool showsOne = false;
+        for (const QString& object : changed)
+            showsOne = showsOne || shown.contains(object);
+        if (!showsOne)
             return;
-        }
+        m_bOutOfDate = true;
+    }
+    if (m_followRefreshQueued)
+        return;
+    m_followRefreshQueued = true;
+    QTimer::singleShot(0, this, [this] { followChangesElsewhere(); });
+}
+
+void ctlWorkspace::followChangesElsewhere() {
+    m_followRefreshQueued = false;
+    if (m_bClosed || !m_bOutOfDate || !m_mainPane)
+        return;
+    const QWidget* holder = parentWidget();
+    const bool busy = m_commandDepth > 0 || m_bIsBusy || QApplication::activeModalWidget() != nullptr ||
+                      (holder && !holder->isEnabled());
+    if (busy) {
+        // Said in the title while it waits; tried again shortly.
+        RaiseWorkspaceEvent(QString(), QStringLiteral("UPDATE_TITLE_SPACE"));
+        m_followRefreshQueued = true;
+        QTimer::singleShot(250, this, [this] { followChangesElsewhere(); });
+        return;
+    }
+    const QPointer<ctlWorkspace> alive(this);
+    try {
+        // A tab holding the user's unsaved edits keeps them: the property pane is left as it is.
+        qint32 what = ALL_REFRESH_RESTORE;
+        if (QObject* pane = propertyPane(); pane && !zyl::propertyPaneOf(pane).UnsavedTab().isEmpty())
+            what &= ~PROPERTYPANE_REFRESH_RESTORE;
+        const ctlMainPane::TreeOutline outline = m_mainPane->treeOutline();
+        RefreshWorkSpace(what, rrObjectChanged, QLatin1String(kFollowChangesAction));
+        if (alive && !m_bClosed && m_mainPane)
+            m_mainPane->restoreTreeOutline(outline);
+    } catch (...) {
+        if (alive)
+            ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlWorkspace:MarkOutOfDate"));
     }
 }
 

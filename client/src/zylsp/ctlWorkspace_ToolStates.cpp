@@ -20,6 +20,7 @@
 #include "clsClipboard.h"
 
 #include "ModGeneral.h"
+#include "modOleDragDrop.h"
 #include "modUserText.h"
 
 #include "IAuthorization.h"
@@ -74,58 +75,153 @@ IAuthorization* stateAuthorization(QObject* host) {
     }
 }
 
-// Deviation: besides the tables, the clipboard decides these tools. The link commands that
-// link the object clipboard's source to the chosen row end without a word when the clipboard
-// holds no source, or a copy (which is for pasting, not for linking),
-// or a source of a type they do not link: the four partner commands link only a
-// manufacturer, customer, supplier or subcontractor (whichever of them is chosen, the
-// source's type decides); the child, reference, material and local-alternate commands link
-// no partner; a local alternate is an item; a global alternate an item or a material. So each
-// is offered only while the clipboard holds a source it links, and never waits for a click
-// that nothing answers. "Associate selected keyword" likewise needs a keyword taken from a
-// keywords tab. Linking as a reference (and as a child, which makes a source of another type a
-// reference) needs a reference link between the selected row's type and the source's type in
-// the object definitions (`links` answers whether there is one): without it the server refuses
-// the link, so the command is not offered.
-void disableLinkSourceToolsWithoutSource(IActiveToolBars* bars, const QString& spaceObject,
-                                         const std::function<bool(const QString& sourceType)>& referenceLinks) {
-    if (!bars)
-        return;
+// What the object clipboard holds, as the link tools read it.
+struct ToolSource {
+    QString type;       // the source's object type; empty without one
+    bool copy = false;  // put there by Copy: pasted, never linked
+    bool keyword = false;
+    QString shown;      // the source's first object as a sentence names it ("subcontractor SC-01")
+};
+
+ToolSource readToolSource() {
+    ToolSource source;
     clsClipboard clipboard;
     QString format;
-    QString type;
-    if (clipboard.GetClipboardFormat(format)) {
-        QString status;
-        if (clipboard.ParseFormatName(QString(), format, type, status))
-            type.clear();  // a copy
+    if (!clipboard.GetClipboardFormat(format))
+        return source;
+    if (format == QLatin1String("ZYL_KEYWORD")) {
+        source.keyword = true;
+        return source;
     }
-    const bool keyword = format == QLatin1String("ZYL_KEYWORD");
-    if (keyword)
-        type.clear();
-    static const QStringList partners{QStringLiteral("MANUFACTURERS"), QStringLiteral("CUSTOMER"),
-                                      QStringLiteral("SUPPLIER"), QStringLiteral("SUB_CONTRACTOR")};
-    const bool partner = partners.contains(type);
+    QString type, status;
+    if (clipboard.ParseFormatName(QString(), format, type, status)) {
+        source.copy = true;
+        return source;
+    }
+    source.type = type;
+    try {
+        QString payload;
+        clipboard.GetClipboardObjects(payload, format);
+        QVariant keyNames;
+        zyl::Collection values;
+        QString payloadType;
+        modOleDragDrop::GetObjectsFromXML(payload, keyNames, values, payloadType);
+        if (!payloadType.isEmpty())
+            source.type = payloadType;
+        const QStringList keys = values.Count() >= 1 && zyl::IsArray(values.item(1)) ? zyl::toArray(values.item(1)).toStringList()
+                                                                                    : QStringList();
+        source.shown = modUserText::ObjectText(source.type, keys);
+    } catch (const zyl::VbError& e) {
+        zyl::logSkippedStep(zyl::lcWorkspace(), "Workspace:linkSourceToolStates", QStringLiteral("the source's keys"), e);
+        source.shown = modUserText::TypeCaption(source.type).toLower();
+    }
+    return source;
+}
+
+// The four partner commands and the object type each links.
+struct PartnerTool {
+    const char* id;
+    const char* type;
+};
+const PartnerTool kPartnerTools[] = {{"ID_Lnk_Manufacturer", "MANUFACTURERS"},
+                                     {"ID_Lnk_Customer", "CUSTOMER"},
+                                     {"ID_Lnk_Supplier", "SUPPLIER"},
+                                     {"ID_Lnk_SubContractor", "SUB_CONTRACTOR"}};
+
+}  // namespace
+
+// The partner command that links a source of that type ("" for a type that is no partner).
+QString ctlWorkspace::partnerToolFor(const QString& type) {
+    for (const PartnerTool& tool : kPartnerTools)
+        if (type == QLatin1String(tool.type))
+            return QString::fromLatin1(tool.id);
+    return QString();
+}
+
+// Deviation: besides the tables, the clipboard decides these tools. The link commands that
+// link the object clipboard's source to the chosen row end without a word when the clipboard
+// holds no source, or a copy (which is for pasting, not for linking), or a source of a type
+// they do not link: each partner command links exactly the partner its caption names (a
+// manufacturer, a customer, a supplier, a subcontractor), where all four once linked any
+// partner by the source's type, so that "as manufacturer" made a subcontractor link; the
+// child, reference, material and local-alternate commands link no partner; "as child" links a
+// child of the window's own type (a source of another type, which it linked as a reference
+// under its caption, is left to "as reference"); "as material" links a material; a local
+// alternate is an item; a global alternate an item or a material. So each is offered only while the
+// clipboard holds a source it links, never waits for a click that nothing answers, and a
+// refused one says why in its tip (shown in the menu too). "Associate selected keyword"
+// likewise needs a keyword taken from a keywords tab. Linking as a reference (and as a child,
+// which makes a source of another type a reference) needs a reference link between the
+// selected row's type and the source's type in the object definitions: without it the server
+// refuses the link, so the command is not offered.
+void ctlWorkspace::linkSourceToolStates() {
+    auto* bars = qobject_cast<IActiveToolBars*>(toolBarsObject());
+    if (!bars)
+        return;
+    const ToolSource source = readToolSource();
+    const QString spaceObject = SpaceObject();
+    const QString type = source.type;
+    const bool partner = !partnerToolFor(type).isEmpty();
     const bool object = !type.isEmpty() && !partner;
-    const bool reference = object && referenceLinks(type);
-    struct Rule {
-        const char* id;
-        bool offered;
+    const bool reference = object && hasReferenceLinkTo(type);
+    // Why a command does not link this source ("" when it does): no source, a copy, a
+    // partner (which its own command links), or `other` for an object of a kind it does not
+    // take.
+    const auto refused = [&](bool takes, const QString& other) -> QString {
+        if (takes)
+            return QString();
+        if (source.copy)
+            return strResString2(QStringLiteral("MSG_LINK_TOOL_COPY"));
+        if (type.isEmpty())
+            return strResString2(QStringLiteral("MSG_LINK_TOOL_NO_SOURCE"));
+        if (partner)
+            return strResString2(QStringLiteral("MSG_LINK_TOOL_PARTNER_SOURCE"), {source.shown, ownToolTip(partnerToolFor(type))});
+        return other;
     };
-    const Rule rules[] = {{"ID_Lnk_SelSrc_AsChild", type == spaceObject ? object : reference},
-                          {"ID_Lnk_SelSrc_AsRef", reference},
-                          {"ID_Lnk_SelSrc_AsAttach", object},
-                          {"ID_Lnk_SelSrc_AsMaterial", object},
-                          {"ID_Lnk_SelSrc_AsLocal_Alter", type == QLatin1String("ITEM")},
-                          {"ID_Lnk_SelSrc_AsGlobal_Alter", type == QLatin1String("ITEM") || type == QLatin1String("MATERIAL")},
-                          {"ID_Lnk_Customer", partner},
-                          {"ID_Lnk_Supplier", partner},
-                          {"ID_Lnk_Manufacturer", partner},
-                          {"ID_Lnk_SubContractor", partner},
-                          {"ID_Associate_Selected_Keyword", keyword}};
+    const auto notA = [&](const char* what) {
+        return strResString2(QStringLiteral("MSG_LINK_TOOL_OTHER_SOURCE"), {source.shown, strResString2(QString::fromLatin1(what))});
+    };
+    const QString noReference =
+        strResString2(QStringLiteral("MSG_LINK_TOOL_NO_REFERENCE"), {modUserText::TypeCaption(spaceObject).toLower(), source.shown});
+    const bool item = type == QLatin1String("ITEM");
+    struct Rule {
+        QString id;
+        QString reason;
+    };
+    // An object is linked from the chosen row, which must be in work for that.
+    const QString frozen = object ? rowTakesNoNewLinks() : QString();
+    const auto fromRow = [&](const QString& reason) { return reason.isEmpty() ? frozen : reason; };
+    QList<Rule> rules{
+        {QStringLiteral("ID_Lnk_SelSrc_AsChild"),
+         fromRow(refused(type == spaceObject && object,
+                         reference ? strResString2(QStringLiteral("MSG_LINK_TOOL_PARTNER_SOURCE"),
+                                                   {source.shown, ownToolTip(QStringLiteral("ID_Lnk_SelSrc_AsRef"))})
+                                   : noReference))},
+        {QStringLiteral("ID_Lnk_SelSrc_AsRef"), fromRow(refused(reference, noReference))},
+        {QStringLiteral("ID_Lnk_SelSrc_AsAttach"), fromRow(refused(object, QString()))},
+        {QStringLiteral("ID_Lnk_SelSrc_AsMaterial"),
+         fromRow(refused(type == QLatin1String("MATERIAL"), notA("LBL_LINK_TOOL_A_MATERIAL")))},
+        {QStringLiteral("ID_Lnk_SelSrc_AsLocal_Alter"), refused(item, notA("LBL_LINK_TOOL_AN_ITEM"))},
+        {QStringLiteral("ID_Lnk_SelSrc_AsGlobal_Alter"),
+         refused(item || type == QLatin1String("MATERIAL"), notA("LBL_LINK_TOOL_AN_ITEM_OR_MATERIAL"))},
+    };
+    for (const PartnerTool& tool : kPartnerTools)
+        rules.append({QString::fromLatin1(tool.id),
+                      refused(type == QLatin1String(tool.type), notA(("LBL_LINK_TOOL_A_" + QByteArray(tool.type)).constData()))});
+    rules.append({QStringLiteral("ID_Associate_Selected_Keyword"),
+                  source.keyword ? QString() : strResString2(QStringLiteral("MSG_LINK_TOOL_NO_KEYWORD"))});
     for (const Rule& rule : rules) {
-        const QString name = QString::fromLatin1(rule.id);
-        if (!rule.offered && bars->allTools()->Exists(name))
-            bars->allTools()->tool(name)->setEnabled(false);
+        const QString& name = rule.id;
+        if (!bars->allTools()->Exists(name))
+            continue;
+        try {
+            IActiveTool* tool = bars->allTools()->tool(name);
+            if (!rule.reason.isEmpty())
+                tool->setEnabled(false);
+            showToolReason(tool, name, tool->Enabled() ? QString() : rule.reason);
+        } catch (const zyl::VbError& e) {
+            zyl::logSkippedStep(zyl::lcWorkspace(), "Workspace:linkSourceToolStates", name, e);
+        }
     }
 }
 
@@ -140,32 +236,110 @@ void disableLinkSourceToolsWithoutSource(IActiveToolBars* bars, const QString& s
 // (AddSourceToCollection) lists them in a collection (or as the root of an empty structure).
 // Both need objects on the clipboard (a keyword is none) and a collection or a structure, and
 // are offered only then.
-void disableClipboardToolsWithoutObjects(IActiveToolBars* bars, const QString& spaceObject, const QString& mainType,
-                                         bool treeEmpty, const QString& selection) {
+// Deviation: a row whose revision is not in work takes no new link (the server refuses it),
+// so neither pasting copies below it nor pasting as a link to it is offered there (a
+// partner, which is linked to the item's master, excepted); the tip says why. Both asked for
+// find number and quantity first and were refused after.
+void ctlWorkspace::clipboardToolStates(const QString& selection) {
+    auto* bars = qobject_cast<IActiveToolBars*>(toolBarsObject());
     if (!bars)
         return;
     clsClipboard clipboard;
     QString format, type, status;
     const bool present = clipboard.GetClipboardFormat(format) && format != QLatin1String("ZYL_KEYWORD");
     const bool copy = present && clipboard.ParseFormatName(QString(), format, type, status);
+    const QString mainType = MainType();
+    const bool treeEmpty = m_mainPane->TreeIsEmpty();
     const bool collection = mainType == QLatin1String("COLLECTION");
     const bool structure = mainType == QLatin1String("STRUCTURE");
     const bool oneTarget = treeEmpty || selection == QLatin1String("ROW_SELECTED");
+    const QString frozen = treeEmpty || partnerToolFor(type).isEmpty() ? rowTakesNoNewLinks() : QString();
     struct Rule {
         const char* id;
         bool offered;
+        QString reason;
     };
     const Rule rules[] = {
-        {"ID_Paste", copy && type == spaceObject && (collection || (structure && oneTarget))},
-        {"ID_Add_Source_As_Parent", present && (collection || structure) && oneTarget},
-        {"ID_Add_Source", present && (collection || treeEmpty)},
+        {"ID_Paste", copy && type == SpaceObject() && (collection || (structure && oneTarget)),
+         structure && !treeEmpty ? frozen : QString()},
+        {"ID_Add_Source_As_Parent", present && (collection || structure) && oneTarget, treeEmpty ? QString() : frozen},
+        {"ID_Add_Source", present && (collection || treeEmpty), QString()},
     };
     for (const Rule& rule : rules) {
         const QString name = QString::fromLatin1(rule.id);
-        if (!rule.offered && bars->allTools()->Exists(name))
-            bars->allTools()->tool(name)->setEnabled(false);
+        if (!bars->allTools()->Exists(name))
+            continue;
+        try {
+            IActiveTool* tool = bars->allTools()->tool(name);
+            if (!rule.offered || !rule.reason.isEmpty())
+                tool->setEnabled(false);
+            showToolReason(tool, name, rule.offered && !tool->Enabled() ? rule.reason : QString());
+        } catch (const zyl::VbError& e) {
+            zyl::logSkippedStep(zyl::lcWorkspace(), "Workspace:clipboardToolStates", name, e);
+        }
     }
 }
+
+// Why the chosen row takes no new link from it ("" when it does): its revision is released,
+// under change or obsolete (the server changes the links of a revision in work only). A row
+// without a status (an order, a partner) takes links as the server says.
+QString ctlWorkspace::rowTakesNoNewLinks() {
+    try {
+        if (!mainRowSelectedForTools() || !m_mainPane->hasTreeField(QStringLiteral("STATUS")))
+            return QString();
+        QString scratch;
+        const QString status = m_mainPane->getValueFromMainTreeByKey(QStringLiteral("STATUS"), scratch);
+        static const QStringList frozen{QStringLiteral("RELEASED"), QStringLiteral("UNDER_CHANGE"), QStringLiteral("OBSOLETE")};
+        if (!frozen.contains(status))
+            return QString();
+        const int row = m_mainPane->TreeExplorer()->model()->Row();
+        return strResString2(QStringLiteral("MSG_LINK_TOOL_NOT_IN_WORK"), {rowAsText(row), statusInSentence(status)});
+    } catch (const zyl::VbError& e) {
+        zyl::logSkippedStep(zyl::lcWorkspace(), "Workspace:rowTakesNoNewLinks", QStringLiteral("the row's revision"), e);
+        return QString();
+    }
+}
+
+// Deviation: Send to ERP sends released or obsolete items, materials and formulas only, and
+// refused any other revision after it was chosen: on one chosen row in work (or under change)
+// it is disabled, its tip saying why. With several rows chosen the command itself says which
+// cannot go.
+void ctlWorkspace::sendToolStates(const QString& selection) {
+    auto* bars = qobject_cast<IActiveToolBars*>(toolBarsObject());
+    const QString id = QStringLiteral("ID_Send_To_ERP");
+    if (!bars || !bars->allTools()->Exists(id))
+        return;
+    QString reason;
+    try {
+        const QString object = SpaceObject();
+        const bool tested = object == QLatin1String("ITEM") || object == QLatin1String("MATERIAL") || object == QLatin1String("FORMULA");
+        if (tested && selection == QLatin1String("ROW_SELECTED") && mainRowSelectedForTools() &&
+            m_mainPane->hasTreeField(QStringLiteral("STATUS"))) {
+            QString scratch;
+            const QString status = m_mainPane->getValueFromMainTreeByKey(QStringLiteral("STATUS"), scratch);
+            if (status == QLatin1String("UNDEFINED") || status == QLatin1String("UNDER_CHANGE"))
+                reason = strResString2(QStringLiteral("MSG_SEND_TOOL_ONLY_RELEASED"),
+                                       {rowAsText(m_mainPane->TreeExplorer()->model()->Row()), statusInSentence(status)});
+        }
+        IActiveTool* tool = bars->allTools()->tool(id);
+        if (!reason.isEmpty())
+            tool->setEnabled(false);
+        showToolReason(tool, id, tool->Enabled() ? QString() : reason);
+    } catch (const zyl::VbError& e) {
+        zyl::logSkippedStep(zyl::lcWorkspace(), "Workspace:sendToolStates", id, e);
+    }
+}
+
+// A status as a sentence reads it: its caption, in small letters ("released", "in work").
+QString ctlWorkspace::statusInSentence(const QString& status) {
+    QString shown = modUserText::ValueCaption(SpaceObject() + QStringLiteral(".STATUS"), status);
+    if (shown.isEmpty())
+        return status;
+    shown[0] = shown[0].toLower();
+    return shown;
+}
+
+namespace {
 
 // "Remove from the collection" takes rows out of a collection's list of objects; a structure
 // shows what its root holds, where the command removed nothing (or, on the root, emptied the
@@ -272,6 +446,82 @@ void ctlWorkspace::disableOrderToolsOutOfReach(const QVariant& covered) {
     }
 }
 
+// The first of the chosen rows that hangs under no object of this tree: a structure's root,
+// the rows of a collection or of a multi-object tree's roots, a row under a folder (a row
+// without keys); -1 when each has a parent. The selection is read as the unlink commands read
+// it: the chosen rows with several, else the current row.
+int ctlWorkspace::chosenRowWithoutParent() {
+    const zyl::FlexGridModel* g = m_mainPane->TreeExplorer()->model();
+    if (g->Row() < g->FixedRows() || g->Row() >= g->Rows())
+        return -1;
+    QList<int> rows;
+    if (GetSelectionState() == QLatin1String("MRS")) {
+        for (int i = 0; i < g->SelectedRows(); ++i)
+            rows << g->SelectedRow(i);
+    } else {
+        rows << g->Row();
+    }
+    const QVariant keys = getKeysForObject(SpaceObject());
+    for (int row : rows) {
+        const QVariant parent = m_mainPane->getTreeParentValues(keys, row);
+        bool named = false;
+        if (zyl::IsArray(parent))
+            for (const QString& value : zyl::toArray(parent).toStringList())
+                named = named || !value.isEmpty();
+        if (!named)
+            return row;
+    }
+    return -1;
+}
+
+// A row of the tree as a sentence names it ("item P-1220 A").
+QString ctlWorkspace::rowAsText(int row) {
+    const QVariant values = m_mainPane->getValuesFromTree(getKeysForObject(SpaceObject()), row);
+    return modUserText::ObjectText(SpaceObject(), zyl::IsArray(values) ? zyl::toArray(values).toStringList() : QStringList());
+}
+
+// Deviation: "Unlink from the parent" and "Update the link to the parent" act on the link of a
+// row to the row it hangs under. They were taken away on the first row of the tree alone, so a
+// collection's rows (none of which has a parent there) offered them, asked to remove a link
+// without naming a parent and ended in the server's "No item with the keys ,.". They are
+// disabled on every row without a parent now, their tips saying which row has none.
+void ctlWorkspace::DisableUnlinkIfRoot() {
+    auto* bars = qobject_cast<IActiveToolBars*>(toolBarsObject());
+    if (!bars)
+        return;
+    QString reason;
+    try {
+        const int row = chosenRowWithoutParent();
+        if (row >= 0)
+            reason = strResString2(QStringLiteral("MSG_PARENT_TOOL_NO_PARENT"), {rowAsText(row)});
+    } catch (const zyl::VbError& e) {
+        zyl::logSkippedStep(zyl::lcWorkspace(), "ctlWorkspace:DisableUnlinkIfRoot", QStringLiteral("the chosen rows' parents"), e);
+    }
+    for (const QString& id : {QStringLiteral("ID_Unlink_from_Prt"), QStringLiteral("ID_Update_Lnk_To_Prt")}) {
+        if (!bars->allTools()->Exists(id))
+            continue;
+        try {
+            IActiveTool* tool = bars->allTools()->tool(id);
+            if (!reason.isEmpty())
+                tool->setEnabled(false);
+            showToolReason(tool, id, tool->Enabled() ? QString() : reason);
+        } catch (const zyl::VbError& e) {
+            zyl::logSkippedStep(zyl::lcWorkspace(), "ctlWorkspace:DisableUnlinkIfRoot", id, e);
+        }
+    }
+}
+
+// A tool's own tip (its caption as the tip reads it, without a reason after it); "" for a
+// tool the bars do not hold.
+QString ctlWorkspace::ownToolTip(const QString& name) {
+    if (m_toolOwnTips.contains(name))
+        return m_toolOwnTips.value(name);
+    auto* bars = qobject_cast<IActiveToolBars*>(toolBarsObject());
+    if (!bars || !bars->allTools()->Exists(name))
+        return QString();
+    return bars->allTools()->tool(name)->ToolTipText();
+}
+
 // The tip of a tool: its own, followed by the reason when there is one. The own tip is kept at
 // the first sight of the tool (without the no-project sentence that the command-bar wrapper
 // may have added to it).
@@ -310,12 +560,8 @@ void ctlWorkspace::explainDisabledTools(const QVariant& covered, const QString& 
                 const QVariant values = getValuesFromTree(getKeysForObject(SpaceObject()));
                 if (zyl::IsArray(values))
                     row = zyl::toArray(values).toStringList();
-                QString shownStatus = modUserText::ValueCaption(SpaceObject() + QStringLiteral(".STATUS"), status);
-                if (shownStatus.isEmpty())
-                    shownStatus = status;
-                else
-                    shownStatus[0] = shownStatus[0].toLower();  // "in work", within the sentence
-                checkOutReason = strResString2(QStringLiteral("MSG_CHECK_OUT_ONLY_RELEASED"), {row.join(QLatin1Char(' ')), shownStatus});
+                checkOutReason = strResString2(QStringLiteral("MSG_CHECK_OUT_ONLY_RELEASED"),
+                                               {row.join(QLatin1Char(' ')), statusInSentence(status)});
             }
         }
     } catch (const zyl::VbError& e) {
@@ -453,10 +699,9 @@ void ctlWorkspace::ToggleMainState(const QString& strStateName) {
     // row, which has no parent, they stood enabled, asked to remove a link that is not there
     // or did nothing at all.
     DisableUnlinkIfRoot();
-    disableLinkSourceToolsWithoutSource(qobject_cast<IActiveToolBars*>(toolBarsObject()), SpaceObject(),
-                                        [this](const QString& sourceType) { return hasReferenceLinkTo(sourceType); });
-    disableClipboardToolsWithoutObjects(qobject_cast<IActiveToolBars*>(toolBarsObject()), SpaceObject(), MainType(),
-                                        m_mainPane->TreeIsEmpty(), strStateName);
+    linkSourceToolStates();
+    clipboardToolStates(strStateName);
+    sendToolStates(strStateName);
     disableCollectionRemovalOutsideCollections(qobject_cast<IActiveToolBars*>(toolBarsObject()), MainType());
     if (QObject* bars = toolBarsObject()) {
         const QVariant covered = cbarsWrapper()->GetToolIdsOfToolBars(bars, getToolBarNames());
@@ -492,10 +737,9 @@ void ctlWorkspace::toggleEditState(const QString& strToolId, const QString& strS
     else
         enableByAuthorization(QStringLiteral("POPUP"), state, strToolId);
     DisableUnlinkIfRoot();
-    disableLinkSourceToolsWithoutSource(qobject_cast<IActiveToolBars*>(toolBarsObject()), SpaceObject(),
-                                        [this](const QString& sourceType) { return hasReferenceLinkTo(sourceType); });
-    disableClipboardToolsWithoutObjects(qobject_cast<IActiveToolBars*>(toolBarsObject()), SpaceObject(), MainType(),
-                                        m_mainPane->TreeIsEmpty(), state);
+    linkSourceToolStates();
+    clipboardToolStates(state);
+    sendToolStates(state);
     disableCollectionRemovalOutsideCollections(qobject_cast<IActiveToolBars*>(toolBarsObject()), MainType());
     if (QObject* bars = toolBarsObject()) {
         QString menuTool = strToolId;
@@ -626,10 +870,13 @@ void ctlWorkspace::enableTraceNavigation() {
         const zyl::FlexGridModel* grid = trace->grid()->model();
         const int row = shown ? grid->Row() : 0;
         const int rows = shown ? grid->Rows() : 0;
-        toolStatement("Workspace:EnableImportButtons",
-                      [&] { stateTool(bars, QStringLiteral("ID_Backward"))->setEnabled(row > 1); });
-        toolStatement("Workspace:EnableImportButtons",
-                      [&] { stateTool(bars, QStringLiteral("ID_Forward"))->setEnabled(row < rows - 1); });
+        // A bar without Back and Forward (the attached lists', the modifications') has none to set.
+        if (bars->allTools()->Exists(QStringLiteral("ID_Backward")))
+            toolStatement("Workspace:EnableImportButtons",
+                          [&] { stateTool(bars, QStringLiteral("ID_Backward"))->setEnabled(row > 1); });
+        if (bars->allTools()->Exists(QStringLiteral("ID_Forward")))
+            toolStatement("Workspace:EnableImportButtons",
+                          [&] { stateTool(bars, QStringLiteral("ID_Forward"))->setEnabled(row < rows - 1); });
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("Workspace:EnableImportButtons"));
     }
@@ -638,7 +885,9 @@ void ctlWorkspace::enableTraceNavigation() {
 void ctlWorkspace::setPrintAttributesTool() {
     const char* place = "Workspace:setPrintAttributesTool";
     auto* bars = qobject_cast<IActiveToolBars*>(toolBarsObject());
-    if (!bars)
+    // A bar without the tool (the attached lists' and the modifications' bars) has no state
+    // or caption to set.
+    if (!bars || !bars->allTools()->Exists(QStringLiteral("ID_PrintAttributesTab")))
         return;
     QString label;
     try {
@@ -664,6 +913,11 @@ void ctlWorkspace::setPrintAttributesTool() {
 }
 
 void ctlWorkspace::showRevisionFilterState(QObject* toolBars) {
+    // A bar without the revision filter (the attached items' and documents' lists, the
+    // modifications) has nothing to show: no step is skipped for it.
+    if (auto* bars = qobject_cast<IActiveToolBars*>(toolBars))
+        if (!bars->allTools()->Exists(QStringLiteral("ID_Rev_Filter_DropDown")))
+            return;
     try {
         setRevisionFilterTool(toolBars, QStringLiteral("ID_Rev_All"), m_lngRevisionOption == REV_ALL);
     } catch (...) {

@@ -194,7 +194,7 @@ void ctlWorkspace::showInitiateRefusal(const QString& eoId, const QString& code,
         zyl::MsgBox(notComplete(), critical, strResString2(QStringLiteral("MSG_ERR_E_0039_TITLE")));
     } else if (code == QLatin1String("E-000038-WF-PROGRESS")) {
         zyl::MsgBox(strResString2(QStringLiteral("WF_DAEMON_IS_NOT_KNOW_NETNODE")), critical,
-                    strResString2(QStringLiteral("TITLE_CANNOT_PRFORM_ACTIONS"), {SpaceObject()}));
+                    strResString2(QStringLiteral("TITLE_CANNOT_PRFORM_ACTIONS"), {modUserText::TypeCaption(SpaceObject())}));
     } else if (code == QLatin1String("W-009408-WRKF-RES_USER_NO_AUTH")) {
         zyl::MsgBox(strResString2(QStringLiteral("MSG_WORKFLOW_ERROR_1"), {eoflow::replacementValue(data)}), critical,
                     strResString2(QStringLiteral("TTL_WORKFLOW_ERROR_1")));
@@ -565,6 +565,15 @@ QString ctlWorkspace::proposedOrderId() {
     }
 }
 
+// The number of the order a "CreateDispatch" made, from its object reply ("" when it has none).
+QString ctlWorkspace::dispatchedOrderId(const std::shared_ptr<QObject>& response) {
+    auto* reply = dynamic_cast<ICommResponse*>(response.get());
+    zyl::XmlDocument doc;
+    if (!reply || !doc.loadXML(reply->Xml()))
+        return QString();
+    return doc.selectSingleNode(QStringLiteral("//DeResult/EO/EO.EO_ID")).text();
+}
+
 // Sound behaviour beside the table: a "CreateDispatch" answered "ERROR" shows the server's
 // text (nothing was created; saying nothing looked like success), and the tool states are
 // recomputed on every way out, the error included, so the tools never stay in the in-process
@@ -621,6 +630,7 @@ void ctlWorkspace::DispatchTOBP() {
             presets.set(i, 1, presetValues.at(i));
         }
         QVariant startWith = zyl::vbArray(presets);
+        QString startedOrder;
         const bool hasBuffer = m_objAttrs->metaObject()->indexOfProperty("Buffer") >= 0;
         bool done = false;
         for (;;) {
@@ -660,14 +670,15 @@ void ctlWorkspace::DispatchTOBP() {
                 failed = !eoflow::succeeded(j);
                 if (!failed) {
                     done = true;
+                    startedOrder = dispatchedOrderId(response);
                 } else if (j.methods == 0 && j.envelopeCode == eoflow::kServerBlocked) {
                     zyl::MsgBox(strResString2(QStringLiteral("MSG_SERVER_BLOCKED")), critical, strResString2(QStringLiteral("TTL_SERVER_BLOCKED")));
                 } else if (j.firstCode == QLatin1String("W-002018-WF-OBJ_NO-AUTH")) {
-                    zyl::MsgBox(strResString2(QStringLiteral("MSG_CANNOT_PRFORM_ACTIONS"), {type}), critical,
-                                strResString2(QStringLiteral("TITLE_CANNOT_PRFORM_ACTIONS"), {type}));
+                    zyl::MsgBox(strResString2(QStringLiteral("MSG_CANNOT_PRFORM_ACTIONS"), {modUserText::TypeCaption(type)}), critical,
+                                strResString2(QStringLiteral("TITLE_CANNOT_PRFORM_ACTIONS"), {modUserText::TypeCaption(type)}));
                 } else if (j.firstCode == QLatin1String("E-000038-WF-PROGRESS")) {
                     zyl::MsgBox(strResString2(QStringLiteral("WF_DAEMON_IS_NOT_KNOW_NETNODE")), critical,
-                                strResString2(QStringLiteral("TITLE_CANNOT_PRFORM_ACTIONS"), {type}));
+                                strResString2(QStringLiteral("TITLE_CANNOT_PRFORM_ACTIONS"), {modUserText::TypeCaption(type)}));
                 } else if (j.firstCode == QLatin1String("W-000529-WFKF-LOCK-OBJ")) {
                     zyl::MsgBox(strResString2(QStringLiteral("MSG_DISPATCH_IN_BP_FAILED_W_00529"), {type, values.value(0), values.value(1)}),
                                 critical, strResString2(QStringLiteral("TITLE_DISPATCH_IN_BP_FAILED"), {type}));
@@ -696,6 +707,12 @@ void ctlWorkspace::DispatchTOBP() {
         // told, so the task count follows at once.
         if (done)
             tasksChanged();
+        // The dispatch says what it did: the order it started, by its number.
+        if (done)
+            zyl::MsgBox(startedOrder.isEmpty() ? strResString2(QStringLiteral("MSG_EO_DISPATCHED_UNNAMED"))
+                                               : strResString2(QStringLiteral("MSG_EO_DISPATCHED"), {startedOrder}),
+                        zyl::vb::OKOnly | zyl::vb::Information,
+                        title.isEmpty() ? strResString2(QStringLiteral("LBL_ZYL_TITLE")) : title);
         ToggleSpaceState(3);
         inProcess = false;
         m_objAttrsData = nullptr;

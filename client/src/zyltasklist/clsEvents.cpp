@@ -14,6 +14,9 @@ void clsEvents::setTaskList(clsTaskList* engine) {
     if (!engine) return;
     connect(engine, &clsTaskList::PrograssEvent, this, &clsEvents::m_objTaskList_PrograssEvent);
     connect(engine, &clsTaskList::MessageEvent, this, &clsEvents::m_objTaskList_MessageEvent);
+    connect(engine, &clsTaskList::DoneEvent, this, [this](const QString& text) {
+        if (m_mainForm && MainForm()->Form()) MainForm()->Form()->ShowDone(text);
+    });
 }
 
 clsMainForm* clsEvents::MainForm() const { return static_cast<clsMainForm*>(m_mainForm.data()); }

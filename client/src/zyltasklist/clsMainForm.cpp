@@ -78,7 +78,8 @@ void mainFormSurvive(const char* place, F f) {
     } catch (const std::exception& e) {
         ModGeneral::SetMousePointer(0);
         zyl::logSkippedStep(lcTaskList(), place, QString::fromUtf8(e.what()));
-        zyl::MsgBox(mainFormError(e).description(), zyl::vb::Exclamation, modTaskList::ResText(QStringLiteral("LBL_TASLLIST_CAPTION")));
+        ModGeneral::ShowErrorBox(mainFormError(e), QLatin1String(place), modTaskList::ResText(QStringLiteral("LBL_TASLLIST_CAPTION")),
+                                 zyl::vb::Exclamation);
     }
 }
 
@@ -421,7 +422,13 @@ void clsMainForm::refreshTabs() {
         const bool none = TaskList()->Tasks().Count() == 0;
         zyl::propertyPaneOf(container).setParentKeys(none ? QVariant(QString()) : zyl::vbArray(zyl::VbArray::fromStrings(Form()->GetColumnKeys())));
         zyl::propertyPaneOf(container).setParentValues(none ? QVariant(QString()) : zyl::vbArray(zyl::VbArray::fromStrings(Form()->GetRowValues())));
-        zyl::propertyPaneOf(container).Refresh();
+        // A tab without a parent keeps the rows it shows (it has nothing to ask for): once the
+        // last task is answered the tabs are built again, empty, instead of listing the objects
+        // of a task that is no longer in the list.
+        if (none)
+            zyl::propertyPaneOf(container).ReloadTabs();
+        else
+            zyl::propertyPaneOf(container).Refresh();
         QCoreApplication::processEvents();
     });
 }
@@ -509,7 +516,8 @@ void clsMainForm::openAttachedWorkSpace(const QString& type) {
         if (!ConfirmPickUp()) return;
         const std::shared_ptr<QObject> app = modTaskList::CreateComponent(QStringLiteral("zyl.Application"));
         if (zyl::CBool(zyl::CallByName(app.get(), QStringLiteral("IsBusy"))))
-            throw zyl::VbError(qint32(0x800403EAu), modTaskList::ResText(QStringLiteral("MSG_CLOSE_MODAL_FORM")) +
+            // A text for the user, shown as it is (the program's own number for such texts).
+            throw zyl::VbError(zyl::err::UserError, modTaskList::ResText(QStringLiteral("MSG_CLOSE_MODAL_FORM")) +
                                                         QLatin1Char(' ') + modTaskList::ResText(QStringLiteral("LBL_ZYL_TITLE")));
         QPointer<clsMainForm> self = this;
         QTimer::singleShot(1000, this, [self, type, eoId] {

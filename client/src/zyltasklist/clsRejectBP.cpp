@@ -85,7 +85,10 @@ void clsRejectBP::FillUsers(const QString& response) {
         for (int i = 0; i < users->count(); ++i) matched = matched || users->itemText(i) == m_responsible;
         if (!matched) users->setCurrentIndex(-1);
     } catch (const std::exception& e) {
-        zyl::MsgBox(QStringLiteral("Error in procedure clsRejectBP:FillUsers : ") + QString::fromUtf8(e.what()));
+        // Deviation: the fixed text of the failure stands in the box's details; the box says in a
+        // sentence what failed and why.
+        ModGeneral::ShowErrorBox(zyl::currentError(), QStringLiteral("clsRejectBP:FillUsers"), QString(), zyl::vb::OKOnly,
+                                 QStringLiteral("Error in procedure clsRejectBP:FillUsers : ") + QString::fromUtf8(e.what()));
     }
 }
 

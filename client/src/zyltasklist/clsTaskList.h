@@ -143,6 +143,8 @@ public:
 signals:
     void PrograssEvent(qint32 code);
     void MessageEvent(const QString& text);
+    // What an action did, in one line for the window's status bar (a task handed over).
+    void DoneEvent(const QString& text);
 
 private:
     // The outcome of a reply: "OK" and "WARNING" succeed; "ERROR" fails with "ERROR = ["

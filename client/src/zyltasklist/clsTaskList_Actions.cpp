@@ -311,8 +311,11 @@ void clsTaskList::ReplaceTaskUser(const QString& s, const QString& e, const QStr
             }
         }
         // Only a plain "OK" refreshes the list; a "WARNING" leaves it as it is (refusals are the
-        // boxes above).
-        if (resultCode.toUpper() == QLatin1String("OK")) Refresh();
+        // boxes above). The handing over is confirmed in one line: which step went to whom.
+        if (resultCode.toUpper() == QLatin1String("OK")) {
+            Refresh();
+            emit DoneEvent(modTaskList::ResText(QStringLiteral("MSG_TASKLIST_REASSIGNED"), {s, e, strToUser}));
+        }
     } catch (const std::exception& ex) {
         ModGeneral::SetMousePointer(0);
         const zyl::VbError* vb = dynamic_cast<const zyl::VbError*>(&ex);

@@ -3,6 +3,7 @@
 #include "Automation.h"
 #include "Dialogs.h"
 #include "Dispatch.h"
+#include "Logging.h"
 #include "ModGeneral.h"
 #include "VbError.h"
 #include "Variant.h"
@@ -44,10 +45,16 @@ void clsreassignBP::Show() {
         ModGeneral::ApplyResourceFonts(m_form.get());
         const QString status = StatusText(m_mainForm->CurrentTaskField(QStringLiteral("EO_USER_TASK.STATUS")));
         const QString step = m_mainForm->CurrentTaskField(QStringLiteral("EO_USER_TASK.STEP_ID"));
-        m_form->setWindowTitle(modTaskList::ResText(QStringLiteral("LBL_TASKLIST_REASSIGN_TASK"), {status, step}));
+        const QString stepName = StepName(m_mainForm->CurrentTaskField(QStringLiteral("EO_USER_TASK.EO_ID")), step);
+        m_form->setWindowTitle(
+            modTaskList::ResText(QStringLiteral("LBL_TASKLIST_REASSIGN_TASK"), {status, (step + QLatin1Char(' ') + stepName).trimmed()})
+                .simplified());
         m_form->cmdOK()->setText(modTaskList::ResText(QStringLiteral("BTN_OK")));
         m_form->cmdCancel()->setText(modTaskList::ResText(QStringLiteral("BTN_CANCEL")));
-        m_form->lblSelectUser()->setText(modTaskList::ResText(QStringLiteral("LBL_TASKLIST_SELECT_USER_TO_HANDLE"), {status}));
+        // Deviation: the step is named (its name, else its number) after the status text, which
+        // is empty for a step in progress: "Select the user to handle the  step:" named nothing.
+        const QString named = (status + QLatin1Char(' ') + (stepName.isEmpty() ? step : stepName)).trimmed();
+        m_form->lblSelectUser()->setText(modTaskList::ResText(QStringLiteral("LBL_TASKLIST_SELECT_USER_TO_HANDLE"), {named}));
         m_form->lblSelectUser()->adjustSize();
         LoadUsers();
     } catch (const std::exception& e) {
@@ -59,6 +66,25 @@ void clsreassignBP::Show() {
         return;
     }
     m_form->exec();
+}
+
+// The name of the order's step as its route gives it; "" when the route cannot be read (the
+// step is then named by its number).
+QString clsreassignBP::StepName(const QString& eoId, const QString& stepId) {
+    if (eoId.isEmpty() || stepId.isEmpty()) return QString();
+    try {
+        QString status;
+        QVariant messages;
+        const QString response = m_mainForm->SendTaskRequest(modTaskDialogs::RouteStepsRequest(eoId), status, messages);
+        if (!clsCommWrapper2::IsSuccessCode(status)) return QString();
+        const QStringList ids = modTaskDialogs::RowsetColumn(response, QStringLiteral("EO_ROUTE_STEP.STEP_ID"));
+        const QStringList names = modTaskDialogs::RowsetColumn(response, QStringLiteral("EO_ROUTE_STEP.STEP_NAME"));
+        const int at = ids.indexOf(stepId);
+        return at >= 0 ? names.value(at) : QString();
+    } catch (const zyl::VbError& e) {
+        zyl::logSkippedStep(lcTaskList(), "clsreassignBP:Show", QStringLiteral("the step's name"), e);
+        return QString();
+    }
 }
 
 void clsreassignBP::LoadUsers() {
@@ -92,7 +118,10 @@ void clsreassignBP::FillUsers(const QString& response) {
         }
         users->setCurrentIndex(selected);
     } catch (const std::exception& e) {
-        zyl::MsgBox(QStringLiteral("Error in procedure clsreassignBP:FillUsers : ") + QString::fromUtf8(e.what()));
+        // Deviation: the fixed text of the failure stands in the box's details; the box says in a
+        // sentence what failed and why.
+        ModGeneral::ShowErrorBox(zyl::currentError(), QStringLiteral("clsreassignBP:FillUsers"), QString(), zyl::vb::OKOnly,
+                                 QStringLiteral("Error in procedure clsreassignBP:FillUsers : ") + QString::fromUtf8(e.what()));
     }
 }
 

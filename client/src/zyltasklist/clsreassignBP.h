@@ -37,6 +37,8 @@ public:
     frmReassignBP* Form() const { return m_form.get(); }
     // The status text of the caption: "LBL_FAILED_STATUS", "LBL_REJECTED_STATUS" or "".
     static QString StatusText(const QString& status);
+    // The name the order's route gives the step ("" when it cannot be read).
+    QString StepName(const QString& eoId, const QString& stepId);
 
 private:
     clsMainForm* m_mainForm;

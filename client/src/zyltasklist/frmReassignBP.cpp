@@ -12,6 +12,7 @@ frmReassignBP::frmReassignBP(clsreassignBP* controller, QWidget* parent) : QDial
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(5340 / 15, 1665 / 15);
     m_lblUser = new QLabel(this);
+    m_lblUser->setObjectName(QStringLiteral("lblSelectUser"));
     m_lblUser->move(8, 8);
     m_users = new QComboBox(this);
     m_users->setObjectName(QStringLiteral("cmbUsers"));

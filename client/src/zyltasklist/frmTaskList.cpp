@@ -190,6 +190,9 @@ frmTaskList::frmTaskList(clsMainForm* mainForm, QWidget* parent) : QMainWindow(p
     m_hint = new QLabel(this);
     m_hint->setObjectName(QStringLiteral("lblTaskHint"));
     statusBar()->addWidget(m_hint, 3);
+    m_done = new QLabel(this);
+    m_done->setObjectName(QStringLiteral("lblLastAction"));
+    statusBar()->addWidget(m_done, 3);
     try {
         m_toolBars = zyl::CreateObject(QStringLiteral("ActiveToolBars.SSActiveToolBars"));
         if (auto* control = qobject_cast<IActiveToolBars*>(m_toolBars.get())) {
@@ -645,13 +648,25 @@ void frmTaskList::UpdateToolState() {
         setToolEnabled(tool, enabled, hint);
         if (tool == QLatin1String("ID_Approve")) approveHint = taskRow ? hint : QString();
     }
+    // The notice of a completed order says what it is and how it leaves the list.
+    if (taskRow && approveHint.isEmpty() &&
+        GetCurrentTaskField(QStringLiteral("EO_USER_TASK.TASK_TYPE")) == QLatin1String("COMPLETED_EO"))
+        approveHint = modTaskList::ResText(QStringLiteral("MSG_TASKLIST_HINT_ORDER_COMPLETED"),
+                                           {GetCurrentTaskField(QStringLiteral("EO_USER_TASK.EO_ID"))});
     m_hint->setText(approveHint);
     if (taskRow && m_mainForm) mainForm()->StartMarkAsReadTimer(taskFlag(GetCurrentTaskField(QStringLiteral("MARK_AS_UNREAD"))));
     if (m_mainForm) mainForm()->UpdateStatusBar();
 }
 
+void frmTaskList::ShowDone(const QString& text) {
+    m_done->setText(text);
+    m_done->setToolTip(text);
+}
+
+// Deviation: one task reads "1 item" (the resource text "LBL_TASKLIST_ITEM"), not "1 items".
 void frmTaskList::UpdateStatusBar(qint16 n, qint16 m) {
-    const QString text = QString::number(n) + QLatin1Char(' ') + modTaskList::ResText(QStringLiteral("LBL_TASKLIST_ITEMS")) +
+    const QString items = modTaskList::ResText(n == 1 ? QStringLiteral("LBL_TASKLIST_ITEM") : QStringLiteral("LBL_TASKLIST_ITEMS"));
+    const QString text = QString::number(n) + QLatin1Char(' ') + items +
                          modTaskList::ResText(QStringLiteral("LBL_TASKLIST_COMMA")) + QLatin1Char(' ') + QString::number(m) +
                          QLatin1Char(' ') + modTaskList::ResText(QStringLiteral("LBL_TASKLIST_UNREAD"));
     m_status->setText(text);

@@ -72,6 +72,9 @@ public:
     QLabel* StatReadUnRead() const { return m_status; }
     // The line that says why the selected task cannot be approved ("" when it can).
     QLabel* TaskHint() const { return m_hint; }
+    // What the last action did, in one line beside the counts ("" before any).
+    QLabel* DoneLine() const { return m_done; }
+    void ShowDone(const QString& text);
     QSplitter* ssSpliterMain() const { return m_splitter; }
     clsGridWrapper* GridWrapper();
     // The pop-up menu the last right click asked for ("" none).
@@ -115,6 +118,7 @@ private:
     QSplitter* m_splitter = nullptr;
     QLabel* m_status = nullptr;
     QLabel* m_hint = nullptr;
+    QLabel* m_done = nullptr;
     QWidget* m_tabsWidget = nullptr;
     std::shared_ptr<QObject> m_tabs;
     std::shared_ptr<QObject> m_toolBars;

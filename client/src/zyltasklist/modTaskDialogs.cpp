@@ -36,13 +36,21 @@ QString UserByGroupRequest(const QStringList& fields, const QString& group) {
     return request.buildrequest(QStringLiteral("UserByGroup"));
 }
 
-QString ResumeStepsRequest(const QString& eoId) {
+namespace {
+
+QString orderStepsRequest(const QString& method, const QString& eoId) {
     const QString objects = QStringLiteral("<OBJECTS><IN_OBJECT ID='EO'><EO.EO_ID>") + zyl::xmlEncode(eoId) +
                             QStringLiteral("</EO.EO_ID></IN_OBJECT><OUT_OBJECT ID='EO_ROUTE_STEP'/></OBJECTS>");
     clsRequestWrapper request;
     request.setobjects(objects);
-    return request.buildrequest(QStringLiteral("QueryResumeSteps"));
+    return request.buildrequest(method);
 }
+
+}  // namespace
+
+QString ResumeStepsRequest(const QString& eoId) { return orderStepsRequest(QStringLiteral("QueryResumeSteps"), eoId); }
+
+QString RouteStepsRequest(const QString& eoId) { return orderStepsRequest(QStringLiteral("QueryRouteSteps"), eoId); }
 
 QString ListFilePath() { return modEnvironment::GetFolderPath(QStringLiteral("SETTINGS_DIR")) + QStringLiteral("ZYLLIST.xml"); }
 

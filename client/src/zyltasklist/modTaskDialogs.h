@@ -17,6 +17,8 @@ QString AuthorizedUsersRequest(const QStringList& fields, const QString& project
 QString UserByGroupRequest(const QStringList& fields, const QString& group);
 // "QueryResumeSteps": the steps at which the rejected order may go on.
 QString ResumeStepsRequest(const QString& eoId);
+// "QueryRouteSteps": every step of the order's route, with its name.
+QString RouteStepsRequest(const QString& eoId);
 
 // The path of "ZYLLIST.xml" in the settings folder.
 QString ListFilePath();

@@ -12,6 +12,7 @@
 #include "Dispatch.h"
 #include "LoopbackHttpServer.h"
 #include "Variant.h"
+#include "VbError.h"
 
 #include <QApplication>
 #include <QDir>
@@ -383,8 +384,10 @@ TEST_F(LoginTest, DownloadFilesLandInTheDownloadFolderOnlyAndWholeOnly) {
 }
 
 // The key the server gives a login is kept with the last login, for that user name, and sent
-// with the next login of the name: guesses of others at the name (past its allowance, with a
-// delay longer than a check waits) hold that login back not, while a login without it waits.
+// with the next login of the name: the server counts that login apart from the guesses of
+// others at the name. Once their guesses have spent the name's allowance (one failure here, then
+// a minute before a wrong password is answered), the client's login with the key, mistyped, is
+// still answered at once; and with the right password it is taken.
 TEST_F(LoginTest, TheNextLoginOfTheNameSendsTheKeyOfTheLast) {
     pdmtest::TestServer guarded;
     pdmtest::TestServer::Options options;
@@ -400,9 +403,16 @@ TEST_F(LoginTest, TheNextLoginOfTheNameSendsTheKeyOfTheLast) {
     EXPECT_TRUE(QRegularExpression("<LOGIN_KEY>[0-9a-f]{64}</LOGIN_KEY>").match(QString::fromUtf8(last)).hasMatch())
         << last.toStdString();
     EXPECT_FALSE(last.contains("anna-pw"));
-    for (int i = 0; i < 2; ++i) guarded.call(pdmtest::request(pdmtest::connectInfo("anna", "guess"), "Connect"));
-    EXPECT_TRUE(guarded.login("anna", "anna-pw").isEmpty()) << "without the key the name waits longer than a check may";
+    EXPECT_TRUE(guarded.call(pdmtest::request(pdmtest::connectInfo("anna", "guess"), "Connect"))
+                    .contains("<Code>E-060001-AUTH-LOGIN_FAILED</Code>"))
+        << "a guess at the name spends its allowance";
     zylconn2::Connection second;
+    try {
+        second.login("BP", "ZYL", "6.3.0", "anna", "typo", "P100");
+        ADD_FAILURE() << "a wrong password was taken";
+    } catch (const zyl::VbError& e) {
+        EXPECT_TRUE(e.description().contains("wrong password")) << e.description().toStdString();
+    }
     EXPECT_NO_THROW(second.login("BP", "ZYL", "6.3.0", "anna", "anna-pw", "P100"));
     EXPECT_FALSE(sessionOf(second).isEmpty()) << "her client's login with the key is taken";
     ASSERT_TRUE(second.Disconnect("BP", false));

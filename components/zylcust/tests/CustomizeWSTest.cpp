@@ -187,6 +187,7 @@ TEST_F(CustomizeWSTest, TabsAndPanesWithoutOrderOrVisibilityAreShownWithTheDefau
     dialog.setXmlDomDoc(QVariant::fromValue(doc));
     QStringList tabs;
     QString layout;
+    QStringList shown;
     bool viewer = true;
     zyltest::whenModalShown([&](QDialog* d) {
         auto* list = d->findChild<QListWidget*>("lstTabs");
@@ -194,11 +195,15 @@ TEST_F(CustomizeWSTest, TabsAndPanesWithoutOrderOrVisibilityAreShownWithTheDefau
             tabs << list->item(i)->text() + (list->item(i)->checkState() == Qt::Checked ? "+" : "-");
         layout = d->findChild<QComboBox*>("cmbLayout")->currentData().toString();
         viewer = d->findChild<QCheckBox*>("chkVIEWER")->isChecked();
+        // The user reads the layout and the panes by captions, never their stored names.
+        shown << d->findChild<QComboBox*>("cmbLayout")->currentText() << d->findChild<QCheckBox*>("chkTRACEPANEL")->text()
+              << d->findChild<QCheckBox*>("chkVIEWER")->text() << d->findChild<QCheckBox*>("chkPROPERTYPANEL")->text();
         d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
     });
     EXPECT_NO_THROW(dialog.Show("CUST_TAB_TABS", ""));
     EXPECT_EQ(tabs, (QStringList{"FILE+", "ATTRIBUTES+"}));
     EXPECT_EQ(layout, "SpaceLayout1");
+    EXPECT_EQ(shown, (QStringList{"Tree on the left; viewer above the property pane on the right", "Trace pane", "Viewer", "Property pane"}));
     EXPECT_FALSE(viewer);
     EXPECT_FALSE(dialog.ChangeMade());
 }

@@ -180,7 +180,8 @@ TEST_F(DialogsTest, OpenListsTheStoredWorkspacesAndGivesTheTypeOfTheExtension) {
         auto* list = dialog->findChild<QListWidget*>("lstWorkspaces");
         ASSERT_EQ(list->count(), 2);
         list->setCurrentRow(1);
-        EXPECT_EQ(list->currentItem()->text(), "R&D.ZYLITMC");
+        // The type's caption beside the file name, never its extension alone.
+        EXPECT_EQ(list->currentItem()->text(), "R&D.ZYLITMC  (Item collection)");
         pressOk(dialog);
     });
     ASSERT_TRUE(m_dialogs.ShowOpen());
@@ -213,7 +214,8 @@ TEST_F(DialogsTest, NewOffersTheWorkspaceAddinsAndTheModeOfAStructure) {
     ASSERT_TRUE(m_dialogs.ShowNew());
     EXPECT_EQ(m_dialogs.xmlResult(), "<ZYL_WORKSPACE_INFO><TYPE>ITEM_STRUCTURE</TYPE><WORKSPACE_MODE>Released"
                                      "</WORKSPACE_MODE><FILENAME></FILENAME><ROOT_OBJECTS></ROOT_OBJECTS>"
-                                     "</ZYL_WORKSPACE_INFO>");
+                                     "<NEW_BY_USER>1</NEW_BY_USER></ZYL_WORKSPACE_INFO>")
+        << "the workspace is the user's own, to be saved";
 
     // A multi-object tree: a root key needs the roots' object type.
     zyltest::whenModalShown([](QDialog* dialog) {
@@ -278,7 +280,7 @@ TEST_F(DialogsTest, NewFindsTheRootObjectsOnTheServer) {
     });
     EXPECT_FALSE(m_dialogs.ShowNew());
     ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
-    EXPECT_EQ(zyltest::scriptedDialogs().records().at(0).text, "No ITEM \"NO-SUCH-ITEM\" was found.");
+    EXPECT_EQ(zyltest::scriptedDialogs().records().at(0).text, "No item \"NO-SUCH-ITEM\" was found.");
 
     // The root of a structure is the one revision that fits its mode best (P-1000: A under
     // change, B in work; P-1300: A obsolete, B under change, C in work); a collection takes
@@ -327,7 +329,7 @@ TEST_F(DialogsTest, NewFindsTheRootObjectsOnTheServer) {
     EXPECT_FALSE(m_dialogs.ShowNew());
     ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
     EXPECT_EQ(zyltest::scriptedDialogs().records().at(0).text,
-              "No revision of ITEM \"P-1220\" opens in the Work-in-progress mode (RELEASED). Open it in the Released mode.");
+              "No revision of item \"P-1220\" opens in the Work-in-progress mode (released). Open it in the Released mode.");
     zyltest::FakeConnection::unregisterComponent();
 }
 

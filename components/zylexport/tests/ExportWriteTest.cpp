@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 
 namespace {
@@ -68,6 +69,31 @@ TEST(ExportWrite, CsvHeadingsAndListValuesAreTheCaptions) {
     ASSERT_TRUE(doc.load(xml));
     EXPECT_EQ(doc.selectSingleNode("/EXPORT/STRUCTURE/ROW[2]/FIELD[@NAME='CHILD_LINKS.FIND_NO']").text(), "10");
     EXPECT_EQ(doc.selectSingleNode("/EXPORT/STRUCTURE/ROW[1]/FIELD[@NAME='ITEM.STATUS']").text(), "RELEASED");
+}
+
+// A date in the CSV as the grids show it (the user's date form), in the XML as stored; a value of
+// a date field that is no date (an empty one, "FOREVER") stays as it is.
+TEST(ExportWrite, CsvDatesAreInTheUsersForm) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    QTemporaryDir dir;
+    zylexport::IclsExport::Export data = exportSample();
+    data.fields = {"ITEM.ITEM_KEY", "ITEM.CREATE_DATE", "ITEM.DATE_EFF_THRU"};
+    data.values = {"P-1100", "10/01/2023", "FOREVER"};
+    data.structureFields = {"ITEM.ITEM_KEY", "ITEM.CREATE_DATE"};
+    data.structureRows = {{"P-1100", "10/01/2023"}, {"P-1110", ""}};
+    data.dateFields = {"ITEM.CREATE_DATE", "ITEM.DATE_EFF_THRU"};
+    const QString csv = dir.filePath("out.csv");
+    ASSERT_TRUE(zylexport::IclsExport::write(data, csv));
+    QLocale::setDefault(before);
+    EXPECT_EQ(zyltest::readFile(csv),
+              "Object type,ITEM\nITEM.ITEM_KEY,P-1100\nITEM.CREATE_DATE,01/10/2023\nITEM.DATE_EFF_THRU,FOREVER\n\n"
+              "ITEM.ITEM_KEY,ITEM.CREATE_DATE\nP-1100,01/10/2023\nP-1110,\n");
+    const QString xml = dir.filePath("out.xml");
+    ASSERT_TRUE(zylexport::IclsExport::write(data, xml));
+    zyl::XmlDocument doc;
+    ASSERT_TRUE(doc.load(xml));
+    EXPECT_EQ(doc.selectSingleNode("/EXPORT/OBJECT/FIELD[@NAME='ITEM.CREATE_DATE']").text(), "10/01/2023");
 }
 
 TEST(ExportWrite, ANameWithoutTheFilesExtensionGetsIt) {

@@ -390,7 +390,8 @@ TEST_F(GenPropertyTest, ATabThatCannotBeCreatedIsReportedOnceAndTheOthersWork) {
     loadThreeTabs(QStringLiteral("<MISSING><ORDER>1</ORDER><LABEL>LBL_MISSING</LABEL>"
                                  "<COMPONENT_ID>zylnothing.ctlNothing</COMPONENT_ID></MISSING>"));
     ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
-    const QString text = zyltest::scriptedDialogs().records().first().text;
+    // The report's fixed form stands in the box's details.
+    const QString text = zyltest::scriptedDialogs().records().first().details;
     EXPECT_TRUE(text.contains(QStringLiteral("zylnothing.ctlNothing"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("MISSING"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("ctlgenproperty:InitPane"))) << text.toStdString();

@@ -18,6 +18,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -217,6 +218,35 @@ TEST_F(PreferencesTest, CancelAndReadOnlyChangeNothing) {
     });
     EXPECT_TRUE(m_pref.ShowPrefForm(true, QString(), true));
     EXPECT_EQ(zyltest::readFile(m_path), before);
+}
+
+// Esc in a field the user changed asks before the change goes: No keeps the dialog and the
+// change, Yes closes it with nothing written. Without a change Esc closes at once.
+TEST_F(PreferencesTest, EscAfterAChangeAsksBeforeItGoes) {
+    const QByteArray before = zyltest::readFile(m_path);
+    auto& boxes = zyltest::scriptedDialogs();
+    bool stayed = false;
+    zyltest::whenModalShown([&](QDialog* dialog) {
+        auto* folder = dialog->findChild<QLineEdit*>(QStringLiteral("TXT_WORK_DIR_GET"));
+        ASSERT_NE(folder, nullptr);
+        folder->setFocus();
+        QTest::keyClicks(folder, QStringLiteral("work/"));
+        boxes.planButton(zyl::vb::No);
+        QTest::keyClick(folder, Qt::Key_Escape);
+        stayed = dialog->isVisible() && folder->text().endsWith(QLatin1String("work/"));
+        boxes.planButton(zyl::vb::Yes);
+        QTest::keyClick(folder, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(m_pref.ShowPrefForm(true, QString(), false));
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(boxes.records().size(), 2);
+    EXPECT_EQ(boxes.records().first().text, "Do you want to discard your changes to the preferences?");
+    EXPECT_EQ(zyltest::readFile(m_path), before);
+
+    boxes.clear();
+    zyltest::whenModalShown([](QDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    EXPECT_FALSE(m_pref.ShowPrefForm(true, QString(), false));
+    EXPECT_TRUE(boxes.records().isEmpty());
 }
 
 TEST_F(PreferencesTest, TheClientDialogShowsTheConnectionReadOnlyWhileConnected) {

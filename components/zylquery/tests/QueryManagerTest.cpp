@@ -460,7 +460,7 @@ TEST_F(QueryManagerTest, ResultMenuRunsTheSwitchedOnActions) {
     // Without a Host the open actions report it; with one they reach AddWorkspace.
     menu->actions().at(0)->trigger();
     ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
-    EXPECT_TRUE(zyltest::scriptedDialogs().records()[0].text.contains("QueryManager:RunResultAction"));
+    EXPECT_TRUE(zyltest::scriptedDialogs().records()[0].details.contains("QueryManager:RunResultAction"));
     zyltest::scriptedDialogs().clear();
     zyl::SetProperty(results, QStringLiteral("Host"), zyl::vbObject(&host));
     for (QAction* action : menu->actions().mid(0, 3)) action->trigger();

@@ -315,12 +315,14 @@ QVariant clsAttributes::GetAffectedAttrs(const QString& strAttr) {
         const QVariant rows = dependency.SetValue(strAttr);
         return zyl::IsArray(rows) ? rows : QVariant();
     } catch (...) {
+        // Deviation: the procedure's fixed text of the failure stands in the box's details; the
+        // box says in a sentence what failed and why (ModGeneral::ShowErrorBox).
         const zyl::VbError error = zyl::currentError();
-        zyl::MsgBox(QStringLiteral("Error ") + QString::number(error.number()) +
-                        QStringLiteral(" in procedure GetAffectedAttrs of the Class Module clsAttributes (filename "
-                                       "clsAttributes): ") +
-                        error.description(),
-                    zyl::vb::Exclamation);
+        ModGeneral::ShowErrorBox(error, QStringLiteral("clsAttributes:GetAffectedAttrs"), ModGeneral::AppTitle(), zyl::vb::Exclamation,
+                                 QStringLiteral("Error ") + QString::number(error.number()) +
+                                     QStringLiteral(" in procedure GetAffectedAttrs of the Class Module clsAttributes (filename "
+                                                    "clsAttributes): ") +
+                                     error.description());
         return QVariant();
     }
 }
@@ -333,11 +335,13 @@ void clsAttributes::SetAffectedAttrsValuesByDepend(zyl::FlexGridModel& grid, con
         for (int i = table.lbound(1); i <= table.ubound(1); ++i)
             updateAttrValue(grid, zyl::vbText(table.at(i, 0)), zyl::vbText(table.at(i, 1)), zyl::vbText(table.at(i, 2)));
     } catch (...) {
+        // Deviation: the fixed text in the details, as in GetAffectedAttrs.
         const zyl::VbError error = zyl::currentError();
-        zyl::MsgBox(QStringLiteral("Error ") + QString::number(error.number()) +
-                        QStringLiteral(" in procedure SetAffectedAttrsValuesByDepend in clsAttributes : ") +
-                        error.description(),
-                    zyl::vb::Exclamation);
+        ModGeneral::ShowErrorBox(error, QStringLiteral("clsAttributes:SetAffectedAttrsValuesByDepend"), ModGeneral::AppTitle(),
+                                 zyl::vb::Exclamation,
+                                 QStringLiteral("Error ") + QString::number(error.number()) +
+                                     QStringLiteral(" in procedure SetAffectedAttrsValuesByDepend in clsAttributes : ") +
+                                     error.description());
     }
 }
 
@@ -914,7 +918,9 @@ QString clsAttributes::BuildSelkoQueryRequest(const QString& strClass, const QVa
         request.setobjects(utils.getObjectsXmlForQueryByConditions(strClass, arrFields, none, none, none, none, none, QVariant()));
         return request.buildrequest(QStringLiteral("SelkoQuery"));
     } catch (...) {
-        zyl::MsgBox(QStringLiteral("clsAttributes:BuildSelkoQueryRequest"), zyl::vb::OKOnly);
+        // Deviation: the place alone was the box's text; it stands in the details.
+        ModGeneral::ShowErrorBox(zyl::currentError(), QStringLiteral("clsAttributes:BuildSelkoQueryRequest"), QString(), zyl::vb::OKOnly,
+                                 QStringLiteral("clsAttributes:BuildSelkoQueryRequest"));
         return QString();
     }
 }
@@ -959,7 +965,8 @@ void clsAttributes::showDistributionList(bool users) {
         zyl::CallByName(m_control.data(), QStringLiteral("SetAttributeProperty"),
                         QVariantList{text(grid, row, "ATTR_NAME"), QStringLiteral("VALUE"), joined, false});
     } catch (...) {
-        zyl::MsgBox(QLatin1String(place), zyl::vb::OKOnly);
+        // Deviation: the place alone was the box's text; it stands in the details.
+        ModGeneral::ShowErrorBox(zyl::currentError(), QLatin1String(place), QString(), zyl::vb::OKOnly, QLatin1String(place));
     }
 }
 

@@ -122,7 +122,7 @@ void clsAttributesGrid::noteProblem(const QString& key, const QString& detail) {
 
 bool clsAttributesGrid::isCacheOn() {
     XmlDocument preferences;
-    if (!preferences.load(modEnvironment::GetFolderPath(QStringLiteral("SETTINGS_DIR")) + QStringLiteral("zylpref.xml")))
+    if (!preferences.loadShared(modEnvironment::GetFolderPath(QStringLiteral("SETTINGS_DIR")) + QStringLiteral("zylpref.xml")))
         return false;
     const XmlNode node = preferences.selectSingleNode(QStringLiteral("//PREFERENCES/USE_CACHE"));
     if (node.isNull()) return false;
@@ -317,7 +317,7 @@ void clsAttributesGrid::buildFromRowset(FlexGridModel& grid, const XmlDocument& 
 
         if (blnSupportGrouping) {
             XmlDocument preferences;
-            if (preferences.load(modEnvironment::GetFolderPath(QStringLiteral("SETTINGS_DIR")) +
+            if (preferences.loadShared(modEnvironment::GetFolderPath(QStringLiteral("SETTINGS_DIR")) +
                                  QStringLiteral("zylpref.xml"))) {
                 const XmlNode grouping = preferences.selectSingleNode(QStringLiteral("//CHK_GROUPGING"));
                 if (grouping.isNull()) zyl::vbRaise(91, QStringLiteral("zylpref.xml has no CHK_GROUPGING"));

@@ -18,6 +18,7 @@
 #include "IAttributesControl.h"
 #include "xml/XmlNode.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
@@ -276,6 +277,8 @@ private:
     // Hides the rows of the attributes the user left out of the tab (its GRID_ROWS).
     void hideUnchosenRows();
     void connectGridEvents();
+    void finishCellEdit();
+    void keepReleasedRows();
     void checkMandatoryOrRaise();
     void checkValuesOrRaise();
     void readPageKey(const zyl::XmlNode& section);
@@ -336,6 +339,9 @@ private:
     QString m_templateValues;
     int m_lastPreparedRow = 0;
     int m_refusedRow = -1;  // the row whose value the end of its edit refused, -1 none
+    // The rows the server keeps on the shown (released) revision, by attribute name, with the
+    // sentence that says why.
+    QHash<QString, QString> m_keptReasons;
     bool m_initialised = false;
     bool m_parentTypeChanged = false;
     bool m_gridLoaded = false;

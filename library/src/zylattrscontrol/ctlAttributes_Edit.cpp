@@ -182,7 +182,16 @@ bool ctlAttributes::CheckLegalFieldType(zyl::FlexGridModel& grid, int row) {
     return legal;
 }
 
+// The value in a cell editor still open counts as the cell's: a list entry chosen and OK
+// clicked straight away (the editor ends only when the focus has moved) was left out of the
+// save while the values committed before it were sent. Every reading of the values for a
+// save ends the edit first, as leaving the cell would.
+void ctlAttributes::finishCellEdit() {
+    if (m_fg) m_fg->FinishEditing();
+}
+
 bool ctlAttributes::ValidateFields() {
+    finishCellEdit();
     zyl::FlexGridModel& grid = *m_fg->model();
     for (int r = 1; r < grid.Rows(); ++r)
         if (!CheckLegalFieldType(grid, r)) return false;
@@ -191,6 +200,7 @@ bool ctlAttributes::ValidateFields() {
 
 bool ctlAttributes::CheckMandatory(QString& strFields) {
     if (!m_attributes) return false;
+    finishCellEdit();
     return m_attributes->checkMandatory(*m_fg->model(), strFields);
 }
 
@@ -250,6 +260,9 @@ void ctlAttributes::fg_ComboDropDown(int Row, int Col) {
         grid.setTextMatrix(Row, updated, QStringLiteral("1"));
 }
 
+// Delete and Ctrl+D mark the row changed when they change its value (they were left unmarked:
+// the dialog then let Esc throw such a change away without asking, and a multi-object update
+// left the cleared or default value out).
 void ctlAttributes::fg_KeyDown(int keyCode, int shift) {
     zyl::FlexGridModel& grid = *m_fg->model();
     const int row = grid.Row();
@@ -263,6 +276,7 @@ void ctlAttributes::fg_KeyDown(int keyCode, int shift) {
     const int valueCol = grid.ColIndex(QStringLiteral("VALUE"));
     const int shownCol = grid.ColIndex(QStringLiteral("DISPLAY_VALUE"));
     if (valueCol < 0 || shownCol < 0) return;
+    const QString before = grid.TextMatrix(row, valueCol);
     if (keyCode == kKeyDelete && grid.Editable() != 0) {
         grid.setTextMatrix(row, shownCol, QString());
         grid.setTextMatrix(row, valueCol, QString());
@@ -273,14 +287,24 @@ void ctlAttributes::fg_KeyDown(int keyCode, int shift) {
         grid.setTextMatrix(row, valueCol, value);
         grid.setTextMatrix(row, shownCol, value);
     }
+    const int updated = grid.ColIndex(QStringLiteral("UI_UPDATED"));
+    if (updated >= 0 && grid.TextMatrix(row, valueCol) != before) grid.setTextMatrix(row, updated, QStringLiteral("1"));
 }
 
+// The tip of a row the server keeps on a released revision says why it is read-only, after
+// the cell's text.
 void ctlAttributes::fg_MouseMove() {
     zyl::FlexGridModel& grid = *m_fg->model();
     const int row = grid.MouseRow();
     const int col = grid.MouseCol();
-    if (col < 0 || row < 1 || row >= grid.Rows() || col >= grid.Cols()) grid.setToolTipText(QString());
-    else grid.setToolTipText(grid.TextMatrix(row, col));
+    if (col < 0 || row < 1 || row >= grid.Rows() || col >= grid.Cols()) {
+        grid.setToolTipText(QString());
+        return;
+    }
+    const QString text = grid.TextMatrix(row, col);
+    const QString reason = m_keptReasons.value(acCell(grid, row, "ATTR_NAME"));
+    if (reason.isEmpty()) grid.setToolTipText(text);
+    else grid.setToolTipText(text.isEmpty() ? reason : text + QLatin1Char('\n') + reason);
 }
 
 void ctlAttributes::fg_AfterCollapse(int Row, int State) {

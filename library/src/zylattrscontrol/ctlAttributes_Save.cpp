@@ -8,6 +8,11 @@
 #include "clsAttributes.h"
 #include "clsAttributesGrid.h"
 #include "clsLogicAction.h"
+#include "modAttrsControl.h"
+
+#include "Logging.h"
+#include "clsUI_DefWrapper.h"
+#include "modUserText.h"
 
 #include "Automation.h"
 #include "Dispatch.h"
@@ -66,8 +71,45 @@ bool ctlAttributes::DisplayObject() {
         for (int r = g->FixedRows(); r < g->Rows(); ++r)
             if (g->TextMatrix(r, updated) == QLatin1String("1")) g->setTextMatrix(r, updated, QString());
     if (m_objectState != Display && m_attributes) m_attributes->getItemClassValues();
+    if (m_objectState == Update) keepReleasedRows();
     if (m_grid) m_grid->autoSizeValueColumn(*m_fg->model());
     return false;
+}
+
+// A revision that is released, under change or obsolete keeps every field on the server but
+// those the UI definition marks UI_RELEASED_EDIT="1" (the server reads the same mark from the
+// same file): those rows are read-only here, the reason in the value cell's tip. The mode's flag
+// alone (UI_ENABLED_UPDATE) offered them for editing, and the OK then failed on the server's
+// refusal, the user's other changes with it. Rows made read-only for an earlier object are
+// given back first.
+void ctlAttributes::keepReleasedRows() {
+    zyl::FlexGridModel& grid = *m_fg->model();
+    for (auto it = m_keptReasons.constBegin(); it != m_keptReasons.constEnd(); ++it)
+        SetAttributeProperty(it.key(), QStringLiteral("EDITABLE"), QStringLiteral("True"), true);
+    m_keptReasons.clear();
+    const QStringList keys = zyl::IsArray(m_objectKeys) ? zyl::toArray(m_objectKeys).toStringList() : QStringList();
+    const QStringList values = zyl::IsArray(m_objectValues) ? zyl::toArray(m_objectValues).toStringList() : QStringList();
+    const bool revisioned = keys.size() == 2 && keys.at(1).section(QLatin1Char('.'), -1) == QLatin1String("REVISION");
+    const QString status = GetAttributeProperty(m_objectType + QStringLiteral(".STATUS"), QStringLiteral("VALUE"));
+    if (!revisioned || (status != QLatin1String("RELEASED") && status != QLatin1String("UNDER_CHANGE") &&
+                        status != QLatin1String("OBSOLETE")))
+        return;
+    clsUI_DefWrapper* uiDef = m_grid ? m_grid->objUI_Def() : nullptr;
+    if (!uiDef) {
+        zyl::logSkippedStep(lcAttrs(), "ctlAttributes:keepReleasedRows", QStringLiteral("no UI definition to read"));
+        return;
+    }
+    const int nameCol = grid.ColIndex(QStringLiteral("ATTR_NAME"));
+    const int editableCol = grid.ColIndex(QStringLiteral("EDITABLE"));
+    if (nameCol < 0 || editableCol < 0) return;
+    for (int r = grid.FixedRows(); r < grid.Rows(); ++r) {
+        const QString name = grid.TextMatrix(r, nameCol);
+        if (name.isEmpty() || grid.TextMatrix(r, editableCol).toUpper() != QLatin1String("TRUE")) continue;
+        if (zyl::CBool(uiDef->ReturnBooleanUIValue(m_objectType, name, QStringLiteral("UI_RELEASED_EDIT"), m_objectType)))
+            continue;
+        m_keptReasons.insert(name, modUserText::KeptWhenReleasedSentence(m_objectType, values, status, name));
+        SetAttributeProperty(name, QStringLiteral("EDITABLE"), QStringLiteral("False"), true);
+    }
 }
 
 bool ctlAttributes::UpdateAttributes() {
@@ -79,6 +121,7 @@ bool ctlAttributes::UpdateAttributes() {
 // object's category row appended when the author must classify objects of its type.
 QVariant ctlAttributes::arrGridData() {
     if (!m_grid) return QVariant();
+    finishCellEdit();
     std::shared_ptr<QObject> metadata = zyl::CreateObject(QStringLiteral("zylMetaData2.IMetaData"));
     QVariant data = m_objectState == MultiUpd ? m_grid->GetUpdatedGridDataInArray(*m_fg->model())
                                               : m_grid->GetGridDataInArray(*m_fg->model());

@@ -65,9 +65,25 @@ void clsFind::MarkFoundRows(const QString& strFindText, const QString& strFindTy
         std::vector<int> columns;
         for (int c = grid.FixedCols(); c < grid.Cols(); ++c)
             if (!grid.ColHidden(c)) columns.push_back(c);
+        // Most of a tree's cells share their text with many others (its statuses, classes,
+        // revisions, dates: the fill gives every row the one text of a value): a text's answer
+        // is kept by the place of its characters, so a shared text is tested once a column, not
+        // once a row. Kept only while no handler runs: opening the outline may change cells.
+        struct Answer {
+            const QChar* data = nullptr;
+            qsizetype size = -1;
+            bool match = false;
+        };
+        constexpr size_t kAnswers = 64;
+        std::vector<Answer> answers(columns.size() * kAnswers);
         for (int r = grid.FixedRows(); r <= lastRow; ++r) {
-            for (const int c : columns) {
-                if (!condition.matches(grid.cellText(r, c))) continue;
+            for (size_t i = 0; i < columns.size(); ++i) {
+                const QString& text = grid.cellText(r, columns[i]);
+                const quintptr place = quintptr(text.constData());
+                Answer& known = answers[i * kAnswers + ((place >> 4) ^ (place >> 10)) % kAnswers];
+                if (known.data != text.constData() || known.size != text.size())
+                    known = {text.constData(), text.size(), condition.matches(text)};
+                if (!known.match) continue;
                 found << r;
                 ++m_count;
                 if (IsTree()) {
@@ -77,6 +93,7 @@ void clsFind::MarkFoundRows(const QString& strFindText, const QString& strFindTy
                         zyl::logSkippedStep(lcFind(), "clsFind:ExpandOutlineToRow",
                                             QStringLiteral("opening the outline to row %1").arg(r));
                     }
+                    std::fill(answers.begin(), answers.end(), Answer());
                 }
                 break;  // a row is marked and counted once
             }
@@ -116,6 +133,48 @@ clsFind::Condition::Condition(const QString& findText, const QString& findType, 
     else if (findType == QLatin1String("Starts")) m_kind = Kind::Starts;
     else if (findType == QLatin1String("WildCard")) m_kind = Kind::WildCard;
     else m_kind = Kind::Nothing;
+    if (m_kind == Kind::Contains && !m_caseSensitive) {
+        // A character folds as the search without regard to case folds it (one UTF-16 unit at
+        // a time; a surrogate never folds to ASCII).
+        for (const QChar c : m_find) {
+            const char16_t folded = c.isSurrogate() ? c.unicode() : c.toCaseFolded().unicode();
+            if (folded >= 0x80) m_foldsOutsideAscii = true;
+            m_asciiFolded.push_back(folded);
+        }
+    }
+}
+
+// IsTextMatch without regard to case (the search of the Find tool's first condition, in every
+// shown cell of a tree of up to a million rows): a text of ASCII characters alone, as nearly
+// every cell of a structure is, is compared with the folded find text character by character;
+// ASCII letters fold to ASCII letters, so a find text with a character that folds outside ASCII
+// is in no such text. Any other text is searched as IsTextMatch searches it.
+bool clsFind::Condition::containsIgnoringCase(QStringView text) const {
+    const qsizetype m = qsizetype(m_asciiFolded.size());
+    const qsizetype length = text.size();
+    // A text shorter than the find text never holds it (case folding keeps the length).
+    if (length == 0 || length < m) return false;
+    if (m == 0) return true;
+    const char16_t* h = reinterpret_cast<const char16_t*>(text.utf16());
+    const auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    // One pass: a place where the folded find text stands is found whatever else the text
+    // holds; where it stands nowhere, a text with a character beyond ASCII is searched again
+    // as IsTextMatch searches it (such a character may fold to one of the find text's).
+    char16_t any = 0;
+    if (!m_foldsOutsideAscii) {
+        const char16_t first = m_asciiFolded[0];
+        for (qsizetype i = 0; i + m <= length; ++i) {
+            any |= h[i];
+            if (fold(h[i]) != first) continue;
+            qsizetype j = 1;
+            while (j < m && fold(h[i + j]) == m_asciiFolded[size_t(j)]) ++j;
+            if (j == m) return true;
+        }
+        for (qsizetype i = length - m + 1; i < length; ++i) any |= h[i];
+    } else {
+        for (qsizetype i = 0; i < length; ++i) any |= h[i];
+    }
+    return any >= 0x80 && IsTextMatch(m_find, text, false);
 }
 
 // Texts of one length equal but for letter case. Texts that differ mostly differ in a
@@ -130,9 +189,12 @@ bool clsFind::Condition::sameIgnoringCase(QStringView a, QStringView b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-bool clsFind::Condition::matches(const QString& text) {
+bool clsFind::Condition::matches(QStringView text) {
     switch (m_kind) {
-    case Kind::Contains: return IsTextMatch(m_find, text, m_caseSensitive);
+    case Kind::Contains:
+        // Found with the same characters is found without regard to case too.
+        if (m_caseSensitive) return !text.isEmpty() && text.contains(m_find, Qt::CaseSensitive);
+        return containsIgnoringCase(text);
     case Kind::Exact:
         if (m_exactAlwaysCaseSensitive) return text == m_find;
         // Of equal length, to contain is to be equal: one comparison, not a search (a

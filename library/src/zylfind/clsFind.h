@@ -22,6 +22,7 @@
 #include <QStringView>
 
 #include <optional>
+#include <string>
 
 namespace zyl {
 class FlexGridModel;
@@ -74,16 +75,21 @@ public:
     public:
         Condition(const QString& findText, const QString& findType, bool caseSensitive,
                   bool exactAlwaysCaseSensitive = false);
-        bool matches(const QString& text);
+        bool matches(QStringView text);
         static bool sameIgnoringCase(QStringView a, QStringView b);  // a and b of one length
 
     private:
         enum class Kind { Contains, Exact, Starts, WildCard, Nothing };
+        bool containsIgnoringCase(QStringView text) const;
         QString m_find;
         Kind m_kind;
         bool m_caseSensitive;
         bool m_exactAlwaysCaseSensitive;
         std::optional<zyl::LikePattern> m_pattern;  // compiled at the first wildcard test
+        // "Contains" without regard to case: the find text's characters case-folded, when each
+        // folds to an ASCII character (else m_foldsOutsideAscii).
+        std::u16string m_asciiFolded;
+        bool m_foldsOutsideAscii = false;
     };
 
 private:

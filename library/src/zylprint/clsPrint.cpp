@@ -1,5 +1,6 @@
 #include "clsPrint.h"
 
+#include "ModGeneral.h"
 #include "modGeneral.h"
 #include "rptCategoryAttrs.h"
 #include "rptCategoryObjs.h"
@@ -218,7 +219,13 @@ bool clsPrint::saveReport2Excel(zyl::Report& objReport, const QString& strFileNa
         return true;
     } catch (...) {
         const zyl::VbError error = zyl::currentError();
-        zyl::MsgBox(error.description(), zyl::vb::OKOnly, QStringLiteral("saveReport2Excel"));
+        // Deviation: titled "saveReport2Excel" with the bare description; the program's name and a
+        // sentence (a report not saved for want of a work folder says so: the error is the
+        // program's own number).
+        ModGeneral::ShowErrorBox(error.number() == zyl::rpt::ErrPathNotFound && error.source() == QLatin1String("saveReport2Excel")
+                                     ? zyl::VbError(zyl::err::UserError, error.description(), error.source())
+                                     : error,
+                                 QStringLiteral("clsPrint:saveReport2Excel"), QString(), zyl::vb::OKOnly);
         m_lastError = error.number();
         return false;
     }

@@ -161,6 +161,31 @@ TEST_F(OutlineTree, BeforeCollapseLoadsChildrenOnDemand) {
     EXPECT_EQ(shownRows(g).size(), 10);
 }
 
+// A level button closes the nodes from the top: a node inside one it closed already has its rows
+// hidden, unless a handler showed one of them meanwhile; the subtree ends come from the tree's
+// links, which a handler's new rows make stale.
+TEST_F(OutlineTree, OutlineClosesWhatAHandlerShowedAndFollowsAddedRows) {
+    QObject::connect(&g, &FlexGridModel::BeforeCollapse, [&](int row, int state, bool*) {
+        if (row == 2 && state == flex::outlineCollapsed) g.setRowHidden(3, false);
+    });
+    g.Outline(0);
+    EXPECT_EQ(shownRows(g), QList<int>({1, 6}));
+    EXPECT_EQ(g.IsCollapsed(2), flex::outlineCollapsed);
+    g.Outline(-1);
+    EXPECT_EQ(shownRows(g).size(), 7);
+
+    // Rows added below A2 after the links were made: A's subtree ends after them.
+    g.treeMaxDepth();
+    g.AddItem(QStringLiteral("A2a"), 6);
+    g.setIsSubtotal(6, true);
+    g.setRowOutlineLevel(6, 2);
+    EXPECT_EQ(g.subtreeEnd(1), 7);
+    g.Outline(0);
+    EXPECT_EQ(shownRows(g), QList<int>({1, 7}));
+    g.Outline(1);
+    EXPECT_EQ(shownRows(g), QList<int>({1, 2, 5, 7, 8}));
+}
+
 TEST_F(OutlineTree, NodeEnsureVisibleOpensEveryAncestorNearestFirst) {
     g.setIsCollapsed(2, flex::outlineCollapsed);
     g.setIsCollapsed(1, flex::outlineCollapsed);

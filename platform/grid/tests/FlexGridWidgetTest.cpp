@@ -315,6 +315,31 @@ TEST_F(GridWidget, DropsReachTheDragEventsWithTheirData) {
     EXPECT_EQ(dropped, QStringList({"/tmp/a.txt", "/tmp/b.pdf"}));
 }
 
+// A drag started from a row (its handler calls OLEDrag on the first move with the button
+// held, as the workspace's tree does) leaves the selection as it was: the move that started it
+// selects no further rows once the drag is over.
+TEST_F(GridWidget, ADragStartedFromARowLeavesTheSelectionAsItWas) {
+    grid.setSelectionMode(flex::selListBox);
+    click(6, 1);
+    QObject::connect(&grid, &FlexGrid::OLEStartDrag,
+                     [](FlexDataObject* data, int*) { data->setData(QStringLiteral("row"), 1); });
+    int drags = 0;
+    QObject::connect(&grid, &FlexGrid::MouseMove, [&](int button, int, double, double) {
+        if ((button & 1) && drags == 0) {
+            ++drags;
+            grid.OLEDrag();
+        }
+    });
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, centre(2, 1));
+    QTest::mouseMove(grid.viewport(), centre(3, 1));
+    QTest::mouseMove(grid.viewport(), centre(4, 1));
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, centre(4, 1));
+    EXPECT_EQ(drags, 1);
+    EXPECT_EQ(grid.Row(), 2);
+    EXPECT_EQ(grid.SelectedRows(), 1);
+    EXPECT_TRUE(grid.IsSelected(2));
+}
+
 TEST_F(GridWidget, PrintingRepeatsTheHeaderRowAndLetsTheHandlerEndIt) {
     // The main pane's direct print: a caption row at the end, repeated as every
     // page's header, and removed when a page would start with it.

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDateTime>
@@ -256,6 +257,77 @@ TEST_F(RemoteErrors, ACallThatIsNotAnsweredInTimeGivesTheTimeOutError) {
         EXPECT_EQ(zyltest::errorOf([&] { call(QStringLiteral("Hang"), {3000}); }), zyl::err::RemoteTimeout);
     }
     EXPECT_EQ(proxy->timeout(), zyl::RemoteBus::instance().callTimeout());
+}
+
+// A call sent without waiting returns before the serving program answers; its answer or its
+// error arrives later through the event loop, and nothing arrives once the proxy is let go.
+TEST_F(RemoteErrors, ACallSentWithoutWaitingAnswersLaterWithItsResultOrItsError) {
+    auto* proxy = qobject_cast<zyl::RemoteObject*>(object.get());
+    ASSERT_TRUE(proxy);
+    const auto waitFor = [](const std::function<bool()>& condition) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!condition() && waited.elapsed() < 15000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return condition();
+    };
+    const struct {
+        const char* name;
+        const char* member;
+        QVariantList args;
+        int timeout;
+        QVariant result;    // expected when answered
+        qint32 error;       // expected when failed (0: answered)
+    } cases[] = {
+        {"answered", "Hang", {400}, 0, 400, 0},
+        {"raised there", "Fail", {5, QStringLiteral("no"), QStringLiteral("there")}, 0, {}, 5},
+        {"not answered in time", "Hang", {3000}, 300, {}, zyl::err::RemoteTimeout},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        proxy->setTimeout(c.timeout);
+        bool done = false;
+        QVariant result;
+        qint32 error = 0;
+        QElapsedTimer clock;
+        clock.start();
+        zyl::callWithoutWaiting(
+            object.get(), QString::fromLatin1(c.member), c.args,
+            [&](const QVariant& value) {
+                done = true;
+                result = value;
+            },
+            [&](const zyl::VbError& e) {
+                done = true;
+                error = e.number();
+            });
+        EXPECT_FALSE(done) << "the call returned before its answer";
+        EXPECT_LT(clock.elapsed(), 250);
+        ASSERT_TRUE(waitFor([&] { return done; }));
+        EXPECT_EQ(error, c.error);
+        if (!c.error) {
+            EXPECT_EQ(result, c.result);
+        }
+    }
+    proxy->setTimeout(0);
+
+    // The proxy let go before the answer: neither runs.
+    bool heard = false;
+    zyl::callWithoutWaiting(object.get(), QStringLiteral("Hang"), {200}, [&](const QVariant&) { heard = true; },
+                            [&](const zyl::VbError&) { heard = true; });
+    std::shared_ptr<QObject> other = remotetest::createServed(name);
+    ASSERT_TRUE(other);
+    object.reset();
+    // A later call on another object of the program answers after the first one would have.
+    bool second = false;
+    zyl::callWithoutWaiting(other.get(), QStringLiteral("Hang"), {400}, [&](const QVariant&) { second = true; });
+    ASSERT_TRUE(waitFor([&] { return second; }));
+    EXPECT_FALSE(heard);
+
+    // A local object is called at once.
+    QObject local;
+    qint32 raised = 0;
+    zyl::callWithoutWaiting(&local, QStringLiteral("NoSuchMember"), {}, {}, [&](const zyl::VbError& e) { raised = e.number(); });
+    EXPECT_EQ(raised, 438);
 }
 
 // Records the reference a reply holds instead of making a proxy of it.

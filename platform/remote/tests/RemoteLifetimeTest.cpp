@@ -259,7 +259,9 @@ TEST(RemoteCreation, AHolderOfTheNameThatDoesNotAnswerIsGivenUpWithinSeconds) {
         ASSERT_TRUE(holder.isConnected());
         ASSERT_TRUE(holder.registerService(name));
         ASSERT_TRUE(holder.registerVirtualObject(zyl::RemoteBus::FactoryPath, &silent));
-        zyl::registerRemoteComponent(QStringLiteral("zyltest.Mute"), zyl::RemoteComponent{name});
+        zyl::RemoteComponent mute;
+        mute.busName = name;
+        zyl::registerRemoteComponent(QStringLiteral("zyltest.Mute"), mute);
         QElapsedTimer clock;
         clock.start();
         EXPECT_EQ(zyltest::errorOf([] { zyl::CreateObject(QStringLiteral("zyltest.Mute")); }), zyl::err::RemoteTimeout);

@@ -7,6 +7,8 @@
 #include "Automation.h"
 #include "Collection.h"
 #include "Dialogs.h"
+#include "IComm.h"
+#include "ServerReach.h"
 #include "ExpectedCriticalError.h"
 #include "TestSupport.h"
 #include "Variant.h"
@@ -95,34 +97,118 @@ public:
 
 }  // namespace
 
-TEST_F(ModGeneralTest, TheCriticalReportNamesTheDeliverablePlaceNumberAndDescription) {
+// The box says in a sentence what failed and why; the report's fixed form (deliverable, place,
+// number, description) stands in its details, and no text of the run time's error table reaches
+// the sentence.
+TEST_F(ModGeneralTest, TheCriticalReportSaysWhatFailedAndKeepsTheFixedFormInItsDetails) {
+    zyl::ServerReach::instance().reportReached(QStringLiteral("http://127.0.0.1/"));
     zyl::setMousePointer(11);
     ModGeneral::ShowCriticalError(zyl::VbError(5, QStringLiteral("Invalid procedure call or argument")),
                                   QStringLiteral("ctlMainPane:RefreshAttachedMP"));
     ASSERT_EQ(boxes().size(), 1);
     const zyl::ScriptedDialogs::Record box = boxes().first();
-    EXPECT_EQ(box.text.toStdString(),
+    EXPECT_EQ(box.text.toStdString(), "The workspace's tree could not finish what it was doing: a fault inside the program "
+                                      "stopped it. The details say where it happened.");
+    EXPECT_EQ(box.details.toStdString(),
               "A critical error occurred in: Space Component.ctlMainPane:RefreshAttachedMP\r\n\r\n"
               "Error Number #:5\r\n\r\nError Description:Invalid procedure call or argument");
     EXPECT_EQ(box.icon(), zyl::vb::Critical);
     EXPECT_EQ(box.buttons(), zyl::vb::OKOnly);
-    EXPECT_EQ(box.title.toStdString(), "ZYL Client-Space Component");
+    EXPECT_EQ(box.title.toStdString(), "ZYL Client");
     EXPECT_EQ(zyl::mousePointer(), 0) << "the report resets the hourglass";
 }
 
+// What the user was doing: the command running (its caption, without its accelerator and dots),
+// else the part of the program the place names, else the program. Why: by the error's kind.
+TEST_F(ModGeneralTest, TheSentenceNamesTheCommandOrThePartAndTheReason) {
+    zyl::ServerReach::instance().reportReached(QStringLiteral("http://127.0.0.1/"));
+    struct Case {
+        const char* activity;  // "" for none
+        const char* place;
+        qint32 number;
+        const char* description;
+        const char* sentence;
+    };
+    const Case cases[] = {
+        {"&Refresh", "ctlWorkspace:Refresh", zylcomm::errCannotConnect, "Cannot connect to http://127.0.0.1:1/",
+         "\"Refresh\" could not be completed: the server cannot be reached."},
+        {"Change Project...", "Connection:ChangeProject", zylcomm::errTimeout, "no answer",
+         "\"Change Project\" could not be completed: the server did not answer in time."},
+        {"", "ctlSimpleLinks:FillGrid", zylcomm::httpStatusError(500), "HTTP 500",
+         "The property pane's tab could not finish what it was doing: the server answered with an error (HTTP status 500)."},
+        {"", "ctlattributes.Load", zyl::err::FileNotFound, "File not found",
+         "The attributes could not finish what it was doing: a file it needs was not found."},
+        {"", "modCache:DeleteCachedFile", zyl::err::PermissionDenied, "The file cannot be deleted",
+         "The program could not finish what it was doing: it may not read or write a file it needs."},
+        {"", "MainFrame:ShowTaskList", zyl::err::CannotCreateObject, "ActiveX component can't create object",
+         "The main window could not finish what it was doing: a part of the program could not be started."},
+        {"Save", "ctlWorkspace:Save", zyl::err::XmlFailure,
+         "error in clsUtils:getKeysXml :The text \"a\x01\" cannot be written into XML: it holds the character U+0001.",
+         "\"Save\" could not be completed: the text \"a\x01\" cannot be written into XML: it holds the character U+0001."},
+        {"", "frmTasks:Load", 1234, "Application-defined or object-defined error",
+         "The task list could not finish what it was doing: a fault inside the program stopped it. The details say where it "
+         "happened."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.place);
+        std::optional<zyl::UserActivity> activity;
+        if (*c.activity) activity.emplace(QString::fromUtf8(c.activity));
+        const zyl::VbError error(c.number, QString::fromUtf8(c.description));
+        EXPECT_EQ(ModGeneral::ErrorSentence(error, QString::fromUtf8(c.place)).toStdString(), c.sentence);
+    }
+    // An error after the server was found lost: the lost server is the reason, whatever number
+    // the failure ended with.
+    zyl::ServerReach::instance().reportLost(QStringLiteral("http://127.0.0.1/"), QStringLiteral("refused"));
+    EXPECT_EQ(ModGeneral::ErrorSentence(zyl::VbError(91, QStringLiteral("x")), QStringLiteral("ctlAttributes.Load")).toStdString(),
+              "The attributes could not finish what it was doing: the server cannot be reached.");
+    zyl::ServerReach::instance().reportReached(QStringLiteral("http://127.0.0.1/"));
+}
+
+// While the program tells its user that the server cannot be reached, the failures that follow
+// leave no box of their own: the report goes to the log. Without such a program they are shown.
+TEST_F(ModGeneralTest, WhileTheProgramTellsOfTheLostServerFailuresGoToTheLogOnly) {
+    zyl::ServerReach& reach = zyl::ServerReach::instance();
+    reach.reportLost(QStringLiteral("http://127.0.0.1/"), QStringLiteral("refused"));
+    reach.setLossToldByProgram(true);
+    const zyltest::LogCapture log;
+    ModGeneral::ShowCriticalError(zyl::VbError(1234, QStringLiteral("Application-defined or object-defined error")),
+                                  QStringLiteral("ctlAttributes.Load"));
+    ModGeneral::ShowErrorBox(zyl::VbError(91, QStringLiteral("x")), QStringLiteral("ctlSimpleLinks:Refresh"));
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_EQ(log.linesWith(QStringLiteral("critical-error report in Space Component.ctlAttributes.Load")).size(), 1);
+    // The program's own messages (a server's refusal) are still shown.
+    ModGeneral::ShowCriticalError(zyl::VbError(zyl::err::UserError, QStringLiteral("Select an object first.")),
+                                  QStringLiteral("ctlWorkspace:Load"));
+    EXPECT_EQ(boxes().size(), 1);
+    // That number without a text of its own (the run time's table text, or none) is a failure as
+    // any other: left to the one message, never shown as "Application-defined or object-defined error".
+    for (const QString& bare : {zyl::vbErrorDescription(zyl::err::UserError), QString()})
+        ModGeneral::ShowCriticalError(zyl::VbError(zyl::err::UserError, bare), QStringLiteral("ctlAttributes.Load"));
+    EXPECT_EQ(boxes().size(), 1);
+    reach.setLossToldByProgram(false);
+    ModGeneral::ShowCriticalError(zyl::VbError(91, QStringLiteral("x")), QStringLiteral("ctlAttributes.Load"));
+    ASSERT_EQ(boxes().size(), 2);
+    EXPECT_TRUE(boxes().at(1).text.endsWith(QStringLiteral("the server cannot be reached."))) << boxes().at(1).text.toStdString();
+    reach.reportReached(QStringLiteral("http://127.0.0.1/"));
+}
+
 TEST_F(ModGeneralTest, NumbersAreShownInDecimalAndTheUserErrorAlone) {
+    zyl::ServerReach::instance().reportReached(QStringLiteral("http://127.0.0.1/"));
     struct Case {
         qint32 number;
         const char* expectedText;
+        const char* expectedDetails;
         int icon;
     };
     const Case cases[] = {
-        {zyl::err::UserError, "Select an object first.", zyl::vb::Exclamation},
-        {qint32(0x80040001u), "A critical error occurred in: Space Component.ctlWorkspace:Load\r\n\r\n"
-                              "Error Number #:-2147221503\r\n\r\nError Description:Select an object first.",
+        {zyl::err::UserError, "Select an object first.", "", zyl::vb::Exclamation},
+        {qint32(0x80040001u), "The workspace could not finish what it was doing: a part of the program could not be started.",
+         "A critical error occurred in: Space Component.ctlWorkspace:Load\r\n\r\n"
+         "Error Number #:-2147221503\r\n\r\nError Description:Select an object first.",
          zyl::vb::Critical},
-        {429, "A critical error occurred in: Space Component.ctlWorkspace:Load\r\n\r\n"
-              "Error Number #:429\r\n\r\nError Description:Select an object first.",
+        {429, "The workspace could not finish what it was doing: a part of the program could not be started.",
+         "A critical error occurred in: Space Component.ctlWorkspace:Load\r\n\r\n"
+         "Error Number #:429\r\n\r\nError Description:Select an object first.",
          zyl::vb::Critical},
     };
     for (const Case& c : cases) {
@@ -131,8 +217,9 @@ TEST_F(ModGeneralTest, NumbersAreShownInDecimalAndTheUserErrorAlone) {
                                       QStringLiteral("ctlWorkspace:Load"));
         ASSERT_EQ(boxes().size(), 1);
         EXPECT_EQ(boxes().first().text.toStdString(), c.expectedText);
+        EXPECT_EQ(boxes().first().details.toStdString(), c.expectedDetails);
         EXPECT_EQ(boxes().first().icon(), c.icon);
-        EXPECT_EQ(boxes().first().title.toStdString(), "ZYL Client-Space Component");
+        EXPECT_EQ(boxes().first().title.toStdString(), "ZYL Client");
     }
 }
 
@@ -140,22 +227,20 @@ TEST_F(ModGeneralTest, EachDeliverableShowsItsOwnTitle) {
     ModGeneral::SetAppTitle(QStringLiteral("Task List Component"));
     ModGeneral::ShowCriticalError(zyl::VbError(13, QStringLiteral("Type mismatch")), QStringLiteral("frmTasks:Load"));
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes().first().text.startsWith(QStringLiteral("A critical error occurred in: Task List Component.frmTasks:Load")));
-    EXPECT_EQ(boxes().first().title.toStdString(), "ZYL Client-Task List Component");
+    EXPECT_TRUE(boxes().first().details.startsWith(QStringLiteral("A critical error occurred in: Task List Component.frmTasks:Load")));
+    EXPECT_EQ(boxes().first().title.toStdString(), "ZYL Client") << "the program's name, not the deliverable's";
     EXPECT_EQ(ModGeneral::AppTitle(), "Task List Component");
 }
 
-TEST_F(ModGeneralTest, ADeliverableMayTitleItsReportsWithTheProgramsNameAlone) {
-    ModGeneral::SetReportTitledByAppName(true);
+TEST_F(ModGeneralTest, ReportsAndRefusalsAreTitledWithTheProgramsNameAlone) {
     ModGeneral::ShowCriticalError(zyl::VbError(zyl::err::UserError, QStringLiteral("ERROR = [E-050001]locked")),
                                   QStringLiteral("ctlSimpleLinks:LockFile"));
     ModGeneral::ShowCriticalError(zyl::VbError(13, QStringLiteral("Type mismatch")), QStringLiteral("ctlSimpleLinks:Init"));
-    ModGeneral::SetReportTitledByAppName(false);
     ASSERT_EQ(boxes().size(), 2);
     EXPECT_EQ(boxes().at(0).title.toStdString(), "ZYL Client");
     EXPECT_EQ(boxes().at(1).title.toStdString(), "ZYL Client");
-    // The text still names the deliverable and the place.
-    EXPECT_TRUE(boxes().at(1).text.startsWith(QStringLiteral("A critical error occurred in: Space Component.ctlSimpleLinks:Init")));
+    // The details still name the deliverable and the place.
+    EXPECT_TRUE(boxes().at(1).details.startsWith(QStringLiteral("A critical error occurred in: Space Component.ctlSimpleLinks:Init")));
 }
 
 TEST_F(ModGeneralTest, TheReportStillReachesTheUserWithoutTheResourceComponent) {
@@ -163,8 +248,10 @@ TEST_F(ModGeneralTest, TheReportStillReachesTheUserWithoutTheResourceComponent) 
     ModGeneral::ShowCriticalError(zyl::VbError(91, QStringLiteral("Object variable not set")),
                                   QStringLiteral("ctlMainPane:RefreshAttachedMP"));
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_EQ(boxes().first().title.toStdString(), "ZYL Client-Space Component");
-    EXPECT_TRUE(boxes().first().text.endsWith(QStringLiteral("Error Description:Object variable not set")));
+    EXPECT_EQ(boxes().first().title.toStdString(), "ZYL Client");
+    EXPECT_TRUE(boxes().first().text.startsWith(QStringLiteral("The workspace's tree could not finish what it was doing:")))
+        << boxes().first().text.toStdString();
+    EXPECT_TRUE(boxes().first().details.endsWith(QStringLiteral("Error Description:Object variable not set")));
 }
 
 TEST_F(ModGeneralTest, CreateComponentOfAnUnknownIdentifierReportsAndGivesNothing) {

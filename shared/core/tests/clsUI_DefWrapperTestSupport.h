@@ -136,15 +136,16 @@ protected:
     // The message boxes shown so far, as "title: text".
     static QStringList boxes() {
         QStringList out;
-        for (const zyl::ScriptedDialogs::Record& r : zyltest::scriptedDialogs().records()) out << r.text;
+        for (const zyl::ScriptedDialogs::Record& r : zyltest::scriptedDialogs().records())
+            out << (r.details.isEmpty() ? r.text : r.text + QLatin1Char('\n') + r.details);
         return out;
     }
 
-    // True when exactly one critical-error box was shown and it names the place.
+    // True when exactly one critical-error box was shown and its details name the place.
     static bool reportedOnceAt(const QString& member) {
         const auto& records = zyltest::scriptedDialogs().records();
         return records.size() == 1 && records.first().icon() == zyl::vb::Critical &&
-               records.first().text.contains(QStringLiteral(".clsUI_DefWrapper:") + member + QStringLiteral("\r\n"));
+               records.first().details.contains(QStringLiteral(".clsUI_DefWrapper:") + member + QStringLiteral("\r\n"));
     }
 
     QString m_downloadDir;

@@ -2,6 +2,7 @@
 #include "modCache.h"
 
 #include "Dialogs.h"
+#include "ExpectedCriticalError.h"
 #include "ModGeneral.h"
 #include "TestSupport.h"
 #include "VbError.h"
@@ -112,6 +113,7 @@ TEST_F(modCacheTest, ANameWithOneSubFolderIsSavedAndLoadedBack) {
 TEST_F(modCacheTest, NamesThatLeaveTheCacheFolderAreRefused) {
     const QString outside = QDir(m_cache).absoluteFilePath(QStringLiteral("../outside.xml"));
     zyltest::writeFile(outside, "<OUTSIDE/>");
+    const zyltest::ExpectedCriticalError refusals(QStringLiteral("modCache:DeleteCachedFile"), 52);
     for (const QString& name : {QStringLiteral("../outside.xml"), QStringLiteral("sub/../../outside.xml"), outside}) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_EQ(modCache::LoadCachedXml(name), QString());
@@ -119,7 +121,7 @@ TEST_F(modCacheTest, NamesThatLeaveTheCacheFolderAreRefused) {
         zyltest::scriptedDialogs().clear();
         EXPECT_FALSE(modCache::DeleteCachedFile(name));
         ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
-        EXPECT_TRUE(zyltest::scriptedDialogs().records().first().text.contains(name));
+        EXPECT_TRUE(zyltest::scriptedDialogs().records().first().details.contains(name));
     }
     EXPECT_EQ(zyltest::readFile(outside), QByteArray("<OUTSIDE/>"));
 }
@@ -161,6 +163,7 @@ TEST_F(modCacheTest, SymbolicLinksThatLeadOutOfTheCacheFolderAreRefused) {
 
     // Deleting through the linked folder is refused; a linked file is removed as a link.
     zyltest::scriptedDialogs().clear();
+    const zyltest::ExpectedCriticalError refusal(QStringLiteral("modCache:DeleteCachedFile"));
     EXPECT_FALSE(modCache::DeleteCachedFile(QStringLiteral("spaces/x.xml")));
     EXPECT_EQ(zyltest::scriptedDialogs().records().size(), 1);
     EXPECT_TRUE(modCache::DeleteCachedFile(QStringLiteral("linked.xml")));
@@ -220,17 +223,22 @@ TEST_F(modCacheTest, DeletingRemovesTheFileAndAMissingFileIsNoError) {
     EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty());
 }
 
-TEST_F(modCacheTest, AFailedDeleteShowsItsDescriptionTitledWithTheDeliverable) {
+// The box of a failed delete: titled with the program's name, a sentence for the user, and the
+// deliverable, the place and the description in its details.
+TEST_F(modCacheTest, AFailedDeleteShowsASentenceWithItsDescriptionInTheDetails) {
+    const zyltest::ExpectedCriticalError refusal(QStringLiteral("modCache:DeleteCachedFile"), 52);
     const QString savedTitle = ModGeneral::AppTitle();
     ModGeneral::SetAppTitle(QStringLiteral("Space Component"));
     EXPECT_FALSE(modCache::DeleteCachedFile(QStringLiteral("../x.xml")));
     ModGeneral::SetAppTitle(savedTitle);
     ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
     const zyl::ScriptedDialogs::Record& box = zyltest::scriptedDialogs().records().first();
-    EXPECT_EQ(box.title, QStringLiteral("Space Component"));
+    EXPECT_EQ(box.title, ModGeneral::ProgramName());
     EXPECT_EQ(box.buttons(), zyl::vb::OKOnly);
     EXPECT_EQ(box.icon(), 0);
-    EXPECT_EQ(box.text, QStringLiteral("Bad file name: ../x.xml"));
+    EXPECT_FALSE(box.text.contains(QStringLiteral("Bad file name"))) << box.text.toStdString();
+    EXPECT_TRUE(box.details.contains(QStringLiteral("Space Component.modCache:DeleteCachedFile"))) << box.details.toStdString();
+    EXPECT_TRUE(box.details.contains(QStringLiteral("Bad file name: ../x.xml"))) << box.details.toStdString();
 }
 
 TEST_F(modCacheTest, ClearReadOnlyAnswersWhetherItChangedTheFile) {

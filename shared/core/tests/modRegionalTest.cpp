@@ -116,6 +116,43 @@ TEST_F(modRegionalTest, IsNumberTextJudgesTheTextOrItsDisplayForm) {
     }
 }
 
+// A thousands separator is read only where the display form would put it: a text with one
+// anywhere else is no number (and goes to the wire unchanged, for its field's check to refuse),
+// never a number ten or a thousand times the one typed.
+TEST_F(modRegionalTest, AThousandsSeparatorOutOfItsPlaceMakesNoNumber) {
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const struct {
+        QLocale locale;
+        QString typed;
+        QString server;  // "" : no number
+    } cases[] = {
+        {english, QStringLiteral("2,5"), QString()},
+        {english, QStringLiteral("12,34"), QString()},
+        {english, QStringLiteral("1,2345"), QString()},
+        {english, QStringLiteral("1234,567"), QString()},
+        {english, QStringLiteral("1,234,5"), QString()},
+        {english, QStringLiteral("1,,234"), QString()},
+        {english, QStringLiteral("1,234,"), QString()},
+        {english, QStringLiteral("-,234"), QString()},
+        {english, QStringLiteral("1,234.5"), QStringLiteral("1234.5")},
+        {english, QStringLiteral("12,345,678"), QStringLiteral("12345678")},
+        {english, QStringLiteral("-1,234"), QStringLiteral("-1234")},
+        {english, QStringLiteral("2.5"), QStringLiteral("2.5")},
+        {german, QStringLiteral("2.5"), QString()},
+        {german, QStringLiteral("1.23"), QString()},
+        {german, QStringLiteral("2,5"), QStringLiteral("2.5")},
+        {german, QStringLiteral("1.234,5"), QStringLiteral("1234.5")},
+        {german, QStringLiteral("1.234.567"), QStringLiteral("1234567")},
+    };
+    for (const auto& c : cases) {
+        QLocale::setDefault(c.locale);
+        SCOPED_TRACE((c.locale.name() + QStringLiteral(" ") + c.typed).toStdString());
+        EXPECT_EQ(modRegional::IsNumberText(c.typed, false), !c.server.isEmpty());
+        EXPECT_EQ(modRegional::DisplayToServerNumber(c.typed), c.server.isEmpty() ? c.typed : c.server);
+    }
+}
+
 // A wire number shown and typed back unchanged reaches the wire as it left it, in every
 // locale, whatever its separators are.
 TEST_F(modRegionalTest, ShownAndTypedBackANumberIsTheSameOnTheWire) {

@@ -4,6 +4,7 @@
 // field and the rule.
 #include "modUserText.h"
 
+#include "Automation.h"
 #include "modEnvironment.h"
 #include "zylres.h"
 
@@ -18,10 +19,18 @@
 
 namespace {
 
+// Without the resource component: the sentences below are the built-in ones, whichever test of
+// the program registered the component before (the critical-error report's tests do).
 class modUserTextTest : public ::testing::Test {
 protected:
-    void SetUp() override { m_saved = QLocale(); }
-    void TearDown() override { QLocale::setDefault(m_saved); }
+    void SetUp() override {
+        m_saved = QLocale();
+        zyl::unregisterComponent(QStringLiteral("zylres.IRes"));
+    }
+    void TearDown() override {
+        QLocale::setDefault(m_saved);
+        registerZylResComponent();
+    }
     QLocale m_saved;
 };
 
@@ -124,7 +133,12 @@ TEST_F(modUserTextTest, ATypedValueIsReadByItsKindOrRefusedWithASentence) {
         const char* sentence;  // "": taken
     } cases[] = {
         {QLocale::c(), "1 Mar 2027", modUserText::ValueKind::Date, 0, {}, "03/01/2027", ""},
-        {QLocale::c(), "03/01/2027", modUserText::ValueKind::Date, 0, {}, "03/01/2027", ""},
+        // The server's form where the user's form differs: taken when it can be read one way only,
+        // refused with both readings when its day could be its month.
+        {QLocale::c(), "03/13/2027", modUserText::ValueKind::Date, 0, {}, "03/13/2027", ""},
+        {QLocale::c(), "03/03/2027", modUserText::ValueKind::Date, 0, {}, "03/03/2027", ""},
+        {QLocale::c(), "01/03/2027", modUserText::ValueKind::Date, 0, {}, "",
+         "Effective from: \"01/03/2027\" could be 3 Jan 2027 or 1 Mar 2027. Type the date as "},
         {QLocale(QLocale::English, QLocale::UnitedKingdom), "03/01/2027", modUserText::ValueKind::Date, 0, {}, "01/03/2027", ""},
         {QLocale(QLocale::English, QLocale::UnitedStates), "3/1/2027", modUserText::ValueKind::Date, 0, {}, "03/01/2027", ""},
         {QLocale::c(), "2027-03-01", modUserText::ValueKind::Date, 0, {}, "03/01/2027", ""},
@@ -134,6 +148,9 @@ TEST_F(modUserTextTest, ATypedValueIsReadByItsKindOrRefusedWithASentence) {
         {QLocale::c(), "02/30/2026", modUserText::ValueKind::Date, 0, {}, "", "Effective from: \"02/30/2026\" is not a date."},
         {QLocale(QLocale::German, QLocale::Germany), "1.234,5", modUserText::ValueKind::Number, 0, {}, "1234.5", ""},
         {QLocale::c(), "abc", modUserText::ValueKind::Number, 0, {}, "", "Effective from: \"abc\" is not a number."},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "2,5", modUserText::ValueKind::Number, 0, {}, "",
+         "Effective from: \"2,5\" is not a number. Type a number such as 1,234.5."},
+        {QLocale(QLocale::German, QLocale::Germany), "2,5", modUserText::ValueKind::Number, 0, {}, "2.5", ""},
         {QLocale::c(), "$5", modUserText::ValueKind::Number, 0, {}, "", "Effective from: \"$5\" is not a number."},
         {QLocale::c(), "2147483648", modUserText::ValueKind::WholeNumber, 0, {}, "",
          "Effective from: 2147483648 is not a number from -2147483648 to 2147483647."},

@@ -109,10 +109,10 @@ TEST_F(ObjectWrapperTest, AComponentThatCannotBeCreatedIsReportedWithThePlace) {
     QString text;
     EXPECT_EQ(wrapper.zylObject(text), nullptr);
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes().first().text.startsWith(
+    EXPECT_TRUE(boxes().first().details.startsWith(
         QStringLiteral("A critical error occurred in: Space Component.zylObjectWrapper:Get  zylObject\r\n\r\n"
                        "Error Number #:429\r\n\r\n")))
-        << boxes().first().text.toStdString();
+        << boxes().first().details.toStdString();
 }
 
 // An object registered under the identifier that is no object component: reported as a
@@ -124,7 +124,7 @@ TEST_F(ObjectWrapperTest, AnObjectOfAnotherKindIsReportedAndStaysHeld) {
     QString text;
     EXPECT_EQ(wrapper.zylObject(text), nullptr);
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes().first().text.contains(QStringLiteral("Error Number #:13\r\n"))) << boxes().first().text.toStdString();
+    EXPECT_TRUE(boxes().first().details.contains(QStringLiteral("Error Number #:13\r\n"))) << boxes().first().details.toStdString();
     EXPECT_NE(wrapper.zylObject(text), nullptr);
     EXPECT_EQ(boxes().size(), 1);
 }

@@ -5,6 +5,9 @@
 
 #include "HostTestSupport.h"
 
+#include "ExpectedCriticalError.h"
+#include "ModGeneral.h"
+
 #include "Dispatch.h"
 
 #include <gtest/gtest.h>
@@ -123,7 +126,7 @@ TEST_F(QueryWrapperTest, AFailedInitShowsOneBoxAndKeepsWhatItMade) {
     m_wrapper.Init();
     const auto& records = zyltest::scriptedDialogs().records();
     ASSERT_EQ(records.size(), 1);
-    EXPECT_EQ(records.at(0).title, "clsQueryWrapper:Init");
+    EXPECT_EQ(records.at(0).title, ModGeneral::ProgramName());
     EXPECT_EQ(records.at(0).text, "The query files cannot be read.");
     EXPECT_EQ(records.at(0).icon(), zyl::vb::Critical);
     EXPECT_EQ(m_wrapper.hWnd(), 4711) << "the manager made before the failure is held";
@@ -131,9 +134,12 @@ TEST_F(QueryWrapperTest, AFailedInitShowsOneBoxAndKeepsWhatItMade) {
     // No manager to be made: the box, and the wrapper still holds the manager it had.
     FakeQueryManager::initFailure().clear();
     zyl::unregisterComponent(clsQueryWrapper::queryManagerProgId());
+    const zyltest::ExpectedCriticalError noManager(QStringLiteral("QueryManager:Init"), zyl::err::CannotCreateObject);
     m_wrapper.Init();
     ASSERT_EQ(records.size(), 2);
-    EXPECT_EQ(records.at(1).title, "clsQueryWrapper:Init");
+    EXPECT_EQ(records.at(1).title, ModGeneral::ProgramName());
+    EXPECT_EQ(records.at(1).text.toStdString(), "The query manager could not finish what it was doing: a part of the program could not be started.");
+    EXPECT_TRUE(records.at(1).details.contains(QStringLiteral("Error Number #:429"))) << records.at(1).details.toStdString();
     EXPECT_EQ(m_wrapper.hWnd(), 4711);
 
     clsQueryWrapper fresh;

@@ -164,7 +164,7 @@ TEST_F(CommandBarsWindowTest, ClicksRunTheirActions) {
     actionOf("ID_Close")->trigger();
     EXPECT_EQ(m_pane.closes, 0);
     ASSERT_EQ(boxes.size(), 2);
-    EXPECT_TRUE(boxes[1].text.contains(QStringLiteral("clsActions:RunInternalAction")));
+    EXPECT_TRUE(boxes[1].details.contains(QStringLiteral("clsActions:RunInternalAction")));
     EXPECT_EQ(m_pane.results, QList<bool>({true, true, false, false}));
 }
 

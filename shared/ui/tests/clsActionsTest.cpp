@@ -228,8 +228,9 @@ TEST_F(ActionsTest, ReportsComponentsThatCannotRun) {
         zyltest::scriptedDialogs().clear();
         EXPECT_FALSE(m_actions.ExecuteAction(QString::fromLatin1(c.action))) << c.action;
         ASSERT_EQ(boxes().size(), 1) << c.action;
-        EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("clsActions:RunComponentAction"))) << c.action;
-        EXPECT_TRUE(boxes()[0].text.contains(QString::fromLatin1(c.needle))) << qPrintable(boxes()[0].text);
+        const QString shown = boxes()[0].text + QLatin1Char('\n') + boxes()[0].details;
+        EXPECT_TRUE(shown.contains(QStringLiteral("clsActions:RunComponentAction"))) << c.action;
+        EXPECT_TRUE(shown.contains(QString::fromLatin1(c.needle))) << qPrintable(shown);
         EXPECT_EQ(boxes()[0].icon(), zyl::vb::Critical);
     }
     EXPECT_EQ(g_script.made, 2) << "the unlisted component was never made";
@@ -252,7 +253,7 @@ TEST_F(ActionsTest, InternalActionsOnlyOfMarkedMethods) {
         zyltest::scriptedDialogs().clear();
         EXPECT_FALSE(m_actions.ExecuteAction(QString::fromLatin1(action))) << action;
         ASSERT_EQ(boxes().size(), 1) << action;
-        EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("clsActions:RunInternalAction"))) << action;
+        EXPECT_TRUE(boxes()[0].details.contains(QStringLiteral("clsActions:RunInternalAction"))) << action;
     }
     EXPECT_EQ(m_owner.secrets, 0);
     EXPECT_TRUE(clsActions::IsInternalAction(&m_owner, QStringLiteral("REFRESH")));

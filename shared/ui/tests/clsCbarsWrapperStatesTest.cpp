@@ -243,9 +243,10 @@ TEST_F(CbarsStatesTest, FailsClosedWithoutAnAnswer) {
     EXPECT_FALSE(tool("ID_A")->Enabled());
     EXPECT_FALSE(tool("ID_B")->Enabled());
     ASSERT_EQ(boxes().size(), 2);
-    EXPECT_EQ(boxes()[0].text,
+    EXPECT_EQ(boxes()[0].details,
               "A critical error occurred in: Space Component.clsCbarsWrapper:EnableDisableActionStateButton ID_A"
               "\r\n\r\nError Number #:5\r\n\r\nError Description:rules unreadable");
+    EXPECT_FALSE(boxes()[0].text.contains(QStringLiteral("rules unreadable"))) << "the description stays in the details";
     EXPECT_EQ(boxes()[0].title, "ZYL -Space Component");
     EXPECT_EQ(boxes()[0].icon(), zyl::vb::Critical);
 
@@ -259,7 +260,7 @@ TEST_F(CbarsStatesTest, FailsClosedWithoutAnAnswer) {
                         {}, {}, {}, {}, 1, 2, QVariant(), true);
     EXPECT_FALSE(tool("ID_A")->Enabled());
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("Error Number #:91")));
+    EXPECT_TRUE(boxes()[0].details.contains(QStringLiteral("Error Number #:91")));
     registerZylAuthComponent();
     EXPECT_NE(wrapper.ZylAuth(), nullptr) << "made on a later read";
     ModGeneral::SetAppTitle(savedTitle);
@@ -294,7 +295,7 @@ TEST_F(CbarsStatesTest, InitAuthorization) {
     clsCbarsWrapper without;
     without.InitAuthorization();
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("clsCbarsWrapper:InitAuthorization")));
+    EXPECT_TRUE(boxes()[0].details.contains(QStringLiteral("clsCbarsWrapper:InitAuthorization")));
     registerZylAuthComponent();
 }
 

@@ -208,14 +208,14 @@ TEST_F(clsClipboardTest, FailuresAreReportedAndLeaveTheClipboard) {
         clsClipboard().putGridOnClipboard(&grid, QStringLiteral("ITEM"));
         EXPECT_EQ(clipboardText(), "kept");
         ASSERT_EQ(boxes().size(), 1);
-        EXPECT_TRUE(boxes().first().text.contains(QStringLiteral(".clsClipboard:putGridOnClipboard")));
-        EXPECT_TRUE(boxes().first().text.contains(QStringLiteral("Error Number #:%1").arg(c.number)));
+        EXPECT_TRUE(boxes().first().details.contains(QStringLiteral(".clsClipboard:putGridOnClipboard")));
+        EXPECT_TRUE(boxes().first().details.contains(QStringLiteral("Error Number #:%1").arg(c.number)));
         registerZylMetadata2Component();
     }
     zyltest::scriptedDialogs().clear();
     clsClipboard().putGridOnClipboardAsText(static_cast<zyl::FlexGrid*>(nullptr));
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes().first().text.contains(QStringLiteral(".clsClipboard:putGridOnClipboardAsText")));
+    EXPECT_TRUE(boxes().first().details.contains(QStringLiteral(".clsClipboard:putGridOnClipboardAsText")));
 }
 
 TEST_F(clsClipboardTest, PlainTextCopyOfTheVisibleCells) {

@@ -219,7 +219,7 @@ TEST_F(modOleDragDropTest, TheFirstObjectAndSingleFieldValues) {
     EXPECT_FALSE(modOleDragDrop::GetObjectFromXML(
         QStringLiteral("<ZYL_PDM_OBJECT><OBJECT_TYPE Value=\"EO\" /></ZYL_PDM_OBJECT>"), keyNames, keyValues, type));
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes().first().text.contains(QStringLiteral(".modOleDragDrop:GetObjectFromXML")));
+    EXPECT_TRUE(boxes().first().details.contains(QStringLiteral(".modOleDragDrop:GetObjectFromXML")));
     EXPECT_FALSE(modOleDragDrop::GetObjectFromXML(QStringLiteral("<broken"), keyNames, keyValues, type));
     EXPECT_EQ(boxes().size(), 1) << "a text that does not parse is no error";
 

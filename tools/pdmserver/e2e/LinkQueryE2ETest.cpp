@@ -125,10 +125,10 @@ TEST_F(ClientLinkQueries, WhereUsedFiltersParentRevisions) {
         QList<QStringList> rows;
     };
     const QList<Case> cases = {
-        {"a component of one parent", "ITEM", kItemKeys, {"P-1220", "A"}, fields, "WIP", "", "ALL_REVISIONS", false,
-         {{"P-1200", "A", "20", "1"}}},
-        {"the same from the folder of a tree", "ITEM", kItemKeys, {"P-1220", "A"}, fields, "WIP", "", "ALL_REVISIONS", true,
-         {{"P-1200", "A", "20", "1"}}},
+        {"a component up to the top items", "ITEM", kItemKeys, {"P-1220", "A"}, fields, "WIP", "", "ALL_REVISIONS", false,
+         {{"P-1200", "A", "20", "1"}, {"P-1000", "A", "20", "1"}, {"P-1000", "B", "20", "1"}}},
+        {"one level from the folder of a tree, which nests", "ITEM", kItemKeys, {"P-1220", "A"}, fields, "WIP", "",
+         "ALL_REVISIONS", true, {{"P-1200", "A", "20", "1"}}},
         {"every parent revision", "ITEM", kItemKeys, {"P-1100", "A"}, fields, "WIP", "", "ALL_REVISIONS", false,
          {{"P-1000", "A", "10", "1"}, {"P-1000", "B", "10", "1"}}},
         {"the working parent revision", "ITEM", kItemKeys, {"P-1100", "A"}, fields, "WIP", "", "EFFECTIVE", false,

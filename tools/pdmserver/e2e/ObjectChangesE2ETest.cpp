@@ -191,7 +191,7 @@ TEST_F(ClientObjectChanges, UnlinkFormsOfTheAttachedItemsTab) {
     EXPECT_TRUE(rowsetIs(call("SelkoWhereUsed", utils.getObjectsXmlForQueryHistory("ITEM", fieldTable(used), list(kChangedItemKeys),
                                                                                    list({"P-1220", "A"})),
                               {utils.GetParamsXmlForPartlistRequest("WIP", "", "ALL_REVISIONS")}),
-                         "OK", used, {{"P-1200", "A", "20"}}));
+                         "OK", used, {{"P-1200", "A", "20"}, {"P-1000", "A", "20"}, {"P-1000", "B", "20"}}));
     const QStringList docs{"DOC.DOC_KEY", "DOC.REVISION"};
     for (const auto& [revision, rows] : QList<QPair<QString, QList<QStringList>>>{{"A", {{"D-100", "A"}}}, {"B", {}}})
         EXPECT_TRUE(rowsetIs(call("SelkoQueryLinks",

@@ -18,7 +18,7 @@ bool CarrierBody::read(const MethodCall& carrier, int maxMethods, Message* refus
     const pugi::xml_node bodyNode = childElement(carrier.params, "RequestBody");
     const QString body = elementText(bodyNode);
     if (body.trimmed().isEmpty())
-        return refuse(QStringLiteral("E-000003-REQ-MISSING_PART"),
+        return refuse(code::MissingPart,
                       QStringLiteral("the %1 carries no RequestBody").arg(carrier.name));
 
     // The body is checked as the content of one method of a request document: the same
@@ -44,7 +44,7 @@ bool CarrierBody::read(const MethodCall& carrier, int maxMethods, Message* refus
     for (pugi::xml_node n = m_document.document().document_element().first_child(); n; n = n.next_sibling())
         if (n.type() == pugi::node_element) ++elements;
     if (elements != 1)
-        return refuse(QStringLiteral("E-000001-REQ-MALFORMED"),
+        return refuse(code::Malformed,
                       QStringLiteral("the RequestBody of the %1 is not a well-formed sequence of requests or methods")
                           .arg(carrier.name));
     const MethodCall& wrapper = m_document.methods().first();
@@ -64,7 +64,7 @@ bool CarrierBody::read(const MethodCall& carrier, int maxMethods, Message* refus
                               QStringLiteral("the request holds more than %1 methods").arg(requestLimits().maxMethods));
             MethodCall call = RequestDocument::readMethod(node);
             if (methodTable().value(call.name).carrier)
-                return refuse(QStringLiteral("E-000001-REQ-MALFORMED"),
+                return refuse(code::Malformed,
                               QStringLiteral("the %1 carries a %2: carriers do not nest").arg(carrier.name, call.name));
             m_methods.append(std::move(call));
             descend = false;
@@ -77,7 +77,7 @@ bool CarrierBody::read(const MethodCall& carrier, int maxMethods, Message* refus
         if (node != root) node = node.next_sibling();
     }
     if (m_methods.isEmpty())
-        return refuse(QStringLiteral("E-000003-REQ-MISSING_PART"),
+        return refuse(code::MissingPart,
                       QStringLiteral("the RequestBody of the %1 holds no Method").arg(carrier.name));
     return true;
 }

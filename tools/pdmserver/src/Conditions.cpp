@@ -27,9 +27,26 @@ QList<Condition> readConditions(const pugi::xml_node& objects) {
         c.op = elementText(childElement(n.node, "Condition")).trimmed();
         c.categoryName = elementText(childElement(n.node, "Category")).trimmed();
         c.value = elementText(childElement(n.node, "Value"));
+        requirePatternLength(c);
         list.append(c);
     }
     return list;
+}
+
+// A value with "*" or "?" is a search pattern, which the database compares only below a
+// length of its own (and a database error is no answer): one beyond the documented limit is
+// refused with a sentence before the query is built.
+void requirePatternLength(const Condition& c) {
+    if (!c.value.contains(QLatin1Char('*')) && !c.value.contains(QLatin1Char('?'))) return;
+    const int limit = requestLimits().maxPatternBytes;
+    if (c.value.size() * 3LL <= limit) return;  // no character is more than three bytes long
+    const qsizetype bytes = c.value.toUtf8().size();
+    if (bytes > limit)
+        throw RequestRefused(kCodePatternTooLong,
+                             QStringLiteral("the search pattern of %1 has %2 bytes; a pattern holds at most %3")
+                                 .arg(c.field.isEmpty() ? QStringLiteral("the condition") : c.field)
+                                 .arg(bytes)
+                                 .arg(limit));
 }
 
 KeySets::~KeySets() {

@@ -37,6 +37,8 @@ public:
 // The conditions in number order; refuses more than requestLimits().maxConditions with
 // RequestRefused.
 QList<Condition> readConditions(const pugi::xml_node& objects);
+// Refuses (RequestRefused) a search pattern longer than requestLimits().maxPatternBytes.
+void requirePatternLength(const Condition& c);
 
 // Resolves one condition (never a bracket row) to a SQL predicate.
 class ConditionResolver {

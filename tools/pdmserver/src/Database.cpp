@@ -141,7 +141,7 @@ Database::Database(const QString& path) {
         exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
         // No checkpoint inside a commit: it ran under the process's write lock, so a small
         // write waited for the copy of a large one's pages and the sync of the database file
-        // (a third of a large check-out's time under the lock). checkpointWhenDue runs it.
+        // (a third of a large check-out's time under the lock). The write lock's claimant runs it.
         sqlite3_wal_hook(m_db, &Database::walCommitted, this);
         // Every worker has its own connection, hence its own page cache. No memory map
         // (mmap_size): each write that grows the file makes every connection map it again,
@@ -213,8 +213,7 @@ int Database::walCommitted(void* self, sqlite3* db, const char* name, int pages)
     return SQLITE_OK;
 }
 
-void Database::checkpointWhenDue() {
-    if (m_walPages < kCheckpointPages) return;
+void Database::checkpoint() {
     m_walPages = 0;
     // A checkpoint another connection runs at the moment answers busy: that one copies.
     sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);

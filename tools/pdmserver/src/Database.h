@@ -88,17 +88,19 @@ public:
     sqlite3* handle() const { return m_db; }
     [[noreturn]] void fail(const char* what) const;
 
-    // Copies the log file's pages into the database file (a passive checkpoint: it waits for
-    // no reader and no writer, and other connections write meanwhile) when the log has grown
-    // past kCheckpointPages. A writer calls it once its transaction is committed and the
-    // process's write lock is given up, so no other writer waits for the copy and its sync.
-    void checkpointWhenDue();
+    // Whether this connection's last commit left the log at kCheckpointPages or more: its
+    // writer then claims the log's copy when it gives up the process's write lock (WriteLock.h).
+    bool checkpointDue() const { return m_walPages >= kCheckpointPages; }
+    // Copies the log file's pages into the database file (a passive checkpoint: it waits for no
+    // reader and no writer). The claimant calls it once its request is answered, so neither
+    // another writer nor the request's own answer waits for the copy and its sync.
+    void checkpoint();
 
-    // The log's size in pages from which the next writer to let go of the write lock copies it
-    // back (SQLite's own automatic checkpoint, at 1000 pages, would run inside the commit).
+    // The log's size in pages from which the writer to let go of the write lock claims its copy
+    // (SQLite's own automatic checkpoint, at 1000 pages, would run inside the commit).
     static constexpr int kCheckpointPages = 1000;
-    // The size from which a commit copies it at once, as a last resort: writers that never call
-    // checkpointWhenDue (the loading of a data set) keep the log bounded.
+    // The size from which a commit copies it at once, as a last resort: writers that never claim
+    // a copy (the loading of a data set) keep the log bounded.
     static constexpr int kCheckpointInCommitPages = 16 * kCheckpointPages;
 
 private:

@@ -321,7 +321,10 @@ HttpConnection::HttpConnection(QTcpSocket* socket, quint64 id, HttpServer* serve
     armTimer();
 }
 
-HttpConnection::~HttpConnection() { m_server->m_connections.remove(m_id); }
+HttpConnection::~HttpConnection() {
+    *m_gone = true;
+    m_server->m_connections.remove(m_id);
+}
 
 bool HttpConnection::hasInputWaiting() const {
     if (!m_socket) return false;
@@ -410,6 +413,7 @@ void HttpConnection::process() {
         m_request.localAddress = m_socket->localAddress();
         m_request.localPort = m_socket->localPort();
         m_request.peerAddress = m_socket->peerAddress();
+        m_request.gone = m_gone;
         m_busy = true;
         m_idle.stop();
         m_server->dispatch(m_id, m_request);  // answers through finish(), at once or later
@@ -562,6 +566,7 @@ void HttpConnection::startDraining() {
 }
 
 void HttpConnection::closeNow() {
+    *m_gone = true;
     m_closing = true;
     m_idle.stop();
     m_server->m_connections.remove(m_id);  // its descriptor is free from here on

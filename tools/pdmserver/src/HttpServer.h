@@ -31,6 +31,7 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -50,8 +51,12 @@ struct HttpRequest {
     QHostAddress localAddress;
     quint16 localPort = 0;
     QHostAddress peerAddress;  // the client's address
+    // Set (from the event loop's thread) once the request's connection has closed: the client
+    // gave up, and an answer would be dropped. Empty for a request of no connection.
+    std::shared_ptr<const std::atomic<bool>> gone;
 
     QByteArray header(const QByteArray& lowerName) const;
+    bool clientGone() const { return gone && gone->load(); }
 };
 
 struct HttpResponse {
@@ -175,6 +180,8 @@ private:
     bool m_busy = false;      // a request is with the handler
     bool m_receiving = false; // part of a request has arrived; the timer runs from its first byte
     HttpRequest m_request;
+    // Set when the connection closes: its requests under way learn that nobody waits for them.
+    std::shared_ptr<std::atomic<bool>> m_gone = std::make_shared<std::atomic<bool>>(false);
     qint64 m_bodyLength = 0;
     bool m_keepAlive = true;
 };

@@ -24,8 +24,16 @@ bool setRequestLimit(RequestLimits& limits, const QString& assignment, QString* 
     else if (name == QLatin1String("fields")) limits.maxFields = small;
     else if (name == QLatin1String("conditions")) limits.maxConditions = small;
     else if (name == QLatin1String("reply")) limits.maxReplyBytes = value;
-    else {
-        *error = QStringLiteral("unknown limit (depth, methods, fields, conditions, reply): ") + name;
+    else if (name == QLatin1String("steps")) limits.maxSteps = small;
+    else if (name == QLatin1String("pattern")) {
+        if (value > kMaxPatternBytesAllowed) {
+            *error = QStringLiteral("the pattern limit is at most %1 bytes (the database's own limit, with escapes): ")
+                         .arg(kMaxPatternBytesAllowed) + assignment;
+            return false;
+        }
+        limits.maxPatternBytes = small;
+    } else {
+        *error = QStringLiteral("unknown limit (depth, methods, fields, conditions, reply, steps, pattern): ") + name;
         return false;
     }
     return true;

@@ -11,9 +11,9 @@ namespace pdm {
 
 namespace {
 
-const QString kMissingPart = QStringLiteral("E-000003-REQ-MISSING_PART");
-const QString kUnknownLink = QStringLiteral("E-000012-REQ-UNKNOWN_LINK");
-const QString kUnknownField = QStringLiteral("E-000013-REQ-UNKNOWN_FIELD");
+const QString kMissingPart = code::MissingPart;
+const QString kUnknownLink = code::UnknownLink;
+const QString kUnknownField = code::UnknownField;
 
 QString endText(const ObjKey& key) { return key.type->name + QLatin1Char(' ') + key.keys.join(QLatin1Char(' ')); }
 
@@ -167,7 +167,7 @@ void LinkEditor::notFound(const LinkTarget& target, const QList<QPair<int, QStri
     QStringList with;
     for (const auto& [index, value] : attrs)
         with << QStringLiteral("%1 \"%2\"").arg(target.attrName(index), wireValue(&target.def->attrs[index], value));
-    m_ctx.fail(rc::FAILED, QStringLiteral("E-030409-LINK-NOT_FOUND"),
+    m_ctx.fail(rc::FAILED, code::LinkNotFound,
                QStringLiteral("no %1 link from %2 to %3%4")
                    .arg(target.def->name, endText(target.from), endText(target.to),
                         with.isEmpty() ? QString() : QStringLiteral(" with ") + with.join(QStringLiteral(", "))));
@@ -247,7 +247,7 @@ void LinkEditor::partSuppliers(const LinkRow& manufacturer, const QString& newMp
             .arg(table));
     both.bindAll(QVariantList(ends) << oldMpn << newMpn);
     if (both.step())
-        m_ctx.fail(rc::FAILED, QStringLiteral("S-040201-LINK-EXISTS"),
+        m_ctx.fail(rc::FAILED, code::LinkExists,
                    QStringLiteral("the supplier %1 supplies the part %2 of %3 already").arg(both.text(0), newMpn, manufacturer.to.value(0)));
     Statement st = m_ctx.db.prepare(QStringLiteral("UPDATE %1 SET \"MANUF_CAT_NO\"=? WHERE \"FROM_TYPE\"=? AND \"FROM_K1\"=? AND "
                                                    "\"MANUF_ID\"=? AND \"MANUF_CAT_NO\"=?")
@@ -284,7 +284,7 @@ LinkTarget LinkEditor::create(LinkTarget target) {
     if (!matching(target, unique).isEmpty() || (symmetric && !matching(reversed, unique).isEmpty())) {
         QStringList values;
         for (const auto& u : unique) values << wireValue(&def.attrs[u.first], u.second);
-        m_ctx.fail(rc::ERROR, QStringLiteral("S-040201-LINK-EXISTS"),
+        m_ctx.fail(rc::ERROR, code::LinkExists,
                    QStringLiteral("%1 is already linked to %2 by %3%4")
                        .arg(endText(target.from), endText(target.to), def.name,
                             values.isEmpty() ? QString() : QStringLiteral(" (") + values.join(QStringLiteral(", ")) + QLatin1Char(')')));
@@ -349,7 +349,7 @@ void LinkEditor::requireFreeFindNumber(const LinkTarget& target) {
     binds << findNo;
     st.bindAll(binds);
     if (st.step())
-        m_ctx.fail(rc::FAILED, QStringLiteral("E-010063-STRUCT-FIND_NO_TAKEN"),
+        m_ctx.fail(rc::FAILED, code::FindNumberTaken,
                    QStringLiteral("the find number %1 is taken below %2 (by %3)")
                        .arg(wireValue(&target.def->attrs[index], findNo), endText(target.from), st.text(0)));
 }
@@ -368,7 +368,7 @@ void LinkEditor::requireNoCycle(const LinkTarget& target) {
         if (seen.contains(master)) continue;
         seen.insert(master);
         if (childType == parentType && master == child)
-            m_ctx.fail(rc::FAILED, QStringLiteral("E-010064-STRUCT-CYCLE"),
+            m_ctx.fail(rc::FAILED, code::StructureCycle,
                        QStringLiteral("%1 %2 is %3 or one of its parents").arg(childType, child, endText(target.from)));
         // By the lines leading to the master (the index of their "to" end): with DISTINCT, or
         // with the "from" type free to take an index, SQLite walked every line of that type
@@ -384,9 +384,7 @@ void LinkEditor::requireNoCycle(const LinkTarget& target) {
 void LinkEditor::requireOpenOrder(const LinkTarget& target) {
     Statement st = m_ctx.db.prepare(QStringLiteral("SELECT \"STATUS\" FROM \"EO\" WHERE \"EO_ID\"=?"));
     st.bind(1, target.from.keys.value(0));
-    if (st.step() && st.text(0) == QLatin1String("COMPLETED"))
-        m_ctx.fail(rc::FAILED, QStringLiteral("W-002015-WF-EO-COMP"),
-                   QStringLiteral("the engineering order %1 is completed").arg(target.from.keys.value(0)));
+    if (st.step()) pdm::requireOpenOrder(m_ctx, target.from.keys.value(0), st.text(0));
 }
 
 // An object that another open order holds locked is attached to no further order.
@@ -395,19 +393,19 @@ void LinkEditor::requireUnlockedElsewhere(const LinkTarget& target) {
     const QString where = ObjectStore::linkEndMatch(QStringLiteral("TO"), target.to, binds);
     Statement st = m_ctx.db.prepare(
         QStringLiteral("SELECT l.\"FROM_K1\" FROM %1 l JOIN \"EO\" e ON e.\"EO_ID\"=l.\"FROM_K1\" WHERE %2 AND "
-                       "l.\"FROM_TYPE\"='EO' AND l.\"FROM_K1\"<>? AND l.\"LOCK_TYPE\"='Locked' AND e.\"STATUS\"<>'COMPLETED'")
-            .arg(quoteIdent(target.def->table), where));
+                       "l.\"FROM_TYPE\"='EO' AND l.\"FROM_K1\"<>? AND l.\"LOCK_TYPE\"='Locked' AND e.\"STATUS\" NOT IN %3")
+            .arg(quoteIdent(target.def->table), where, QLatin1String(kClosedOrderStatuses)));
     binds << target.from.keys.value(0);
     st.bindAll(binds);
     if (st.step())
-        m_ctx.fail(rc::FAILED, QStringLiteral("W-000529-WFKF-LOCK-OBJ"),
+        m_ctx.fail(rc::FAILED, code::LockedByOrder,
                    QStringLiteral("%1 is locked in the engineering order %2").arg(endText(target.to), st.text(0)));
 }
 
 void LinkEditor::requirePositiveQuantity(const LinkTarget& target, int index, const QString& value) {
     if (target.def->attrs[index].name != QLatin1String("QUANTITY") || value.isEmpty()) return;
     if (value.toDouble() <= 0)
-        m_ctx.fail(rc::ERROR, QStringLiteral("E-000006-REQ-BAD_VALUE"),
+        m_ctx.fail(rc::ERROR, code::BadValue,
                    QStringLiteral("the quantity \"%1\" of a structure line is not a positive number").arg(value));
 }
 
@@ -426,7 +424,7 @@ void LinkEditor::requireFreeFindNo(const LinkTarget& target, const QList<LinkRow
         for (const LinkRow& line : lines)
             if (line.id == id) ownLine = true;
         if (!ownLine)
-            m_ctx.fail(rc::FAILED, QStringLiteral("E-010063-STRUCT-FIND_NO_TAKEN"),
+            m_ctx.fail(rc::FAILED, code::FindNumberTaken,
                        QStringLiteral("the find number %1 is already used in the structure of %2")
                            .arg(wireValue(&def.attrs[findIndex], findNo), endText(target.from)));
     }
@@ -449,7 +447,7 @@ void LinkEditor::requireServerValues(const LinkTarget& target, const QList<LinkR
         for (const LinkRow& r : rows)
             if (r.attrs.value(index) != value) same = false;
         if (!same)
-            m_ctx.fail(rc::FAILED, QStringLiteral("E-000405-TRANS-NOT_EDITABLE"),
+            m_ctx.fail(rc::FAILED, code::NotEditable,
                        QStringLiteral("the attribute %1 of the link %2 is kept by the server").arg(attr.name, target.def->name));
     }
 }

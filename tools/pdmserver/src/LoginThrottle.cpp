@@ -16,44 +16,27 @@ int LoginThrottle::failuresOf(const Entry& e, qint64 now) const {
     return e.failures > 0 && now - e.lastFailure > m_settings.forgetMs ? 0 : e.failures;
 }
 
-// One name's or address's rule: within the allowance as many checks at once as failures are
-// left in it; past it one at a time, each after the delay (`delayed`).
-void LoginThrottle::entryWait(const Table& table, const QString& key, int allowance, bool delayed, qint64 now,
-                              Wait& wait) const {
+qint64 LoginThrottle::delay(int over) const {
+    qint64 ms = m_settings.firstDelayMs;
+    for (int i = 1; i < over && ms < m_settings.maxDelayMs; ++i) ms *= 2;
+    return std::min(ms, m_settings.maxDelayMs);
+}
+
+// Past its allowance, a name or address has its checks hashed a few at a time.
+bool LoginThrottle::full(const Table& table, const QString& key, int allowance, qint64 now) const {
     const auto it = table.constFind(key);
-    if (it == table.constEnd()) return;
-    const int failures = failuresOf(*it, now);
-    if (failures < allowance) {
-        if (it->pending >= allowance - failures) wait.untilSettled = true;
-        return;
-    }
-    if (it->pending > 0) wait.untilSettled = true;
-    if (delayed && it->blockedUntil > now) wait.ms = std::max(wait.ms, it->blockedUntil - now);
-}
-
-LoginThrottle::Wait LoginThrottle::waitLocked(const QString& name, const QString& address, qint64 now) const {
-    Wait wait;
-    entryWait(m_users, name, m_settings.userFailures, true, now, wait);
-    if (!address.isEmpty()) {
-        // The address's delay holds back only names that failed (or are being checked): a
-        // fresh name from a busy shared address waits for its turn, never for others' failures.
-        const auto user = m_users.constFind(name);
-        const bool fresh = user == m_users.constEnd() || (user->pending == 0 && failuresOf(*user, now) == 0);
-        entryWait(m_addresses, address, m_settings.addressFailures, !fresh, now, wait);
-    }
-    if (wait.untilSettled && wait.ms == 0) wait.ms = kSettlePollMs;
-    return wait;
-}
-
-LoginThrottle::Wait LoginThrottle::waitFor(const QString& name, const QString& address, qint64 now) const {
-    const std::lock_guard lock(m_mutex);
-    return waitLocked(name, address, now);
+    return it != table.constEnd() && failuresOf(*it, now) >= allowance && it->pending >= m_settings.checksAtOnce;
 }
 
 LoginThrottle::Wait LoginThrottle::begin(const QString& name, const QString& address, qint64 now) {
     const std::lock_guard lock(m_mutex);
-    const Wait wait = waitLocked(name, address, now);
-    if (!wait.none()) return wait;
+    Wait wait;
+    if (full(m_users, name, m_settings.userFailures, now) ||
+        (!address.isEmpty() && full(m_addresses, address, m_settings.addressFailures, now))) {
+        wait.untilSettled = true;
+        wait.ms = kSettlePollMs;
+        return wait;
+    }
     for (auto [table, key] : {std::pair{&m_users, &name}, std::pair{&m_addresses, &address}}) {
         if (key->isEmpty()) continue;
         if (!table->contains(*key) && table->size() >= m_settings.maxEntries) prune(*table, now);
@@ -65,8 +48,11 @@ LoginThrottle::Wait LoginThrottle::begin(const QString& name, const QString& add
 qint64 LoginThrottle::blockedMs(const QString& name, qint64 now) const {
     const std::lock_guard lock(m_mutex);
     const auto user = m_users.constFind(name);
-    if (user == m_users.constEnd() || failuresOf(*user, now) < m_settings.userFailures) return 0;
-    return std::max<qint64>(0, user->blockedUntil - now);
+    if (user == m_users.constEnd()) return 0;
+    const int failures = failuresOf(*user, now);
+    if (failures < m_settings.userFailures) return 0;
+    // The allowance spent: the next check waits the first delay after the last failure.
+    return std::max<qint64>(0, user->lastFailure + delay(failures - m_settings.userFailures + 1) - now);
 }
 
 void LoginThrottle::settle(Table& table, const QString& key) {
@@ -74,13 +60,13 @@ void LoginThrottle::settle(Table& table, const QString& key) {
     if (it != table.end() && it->pending > 0) --it->pending;
 }
 
-void LoginThrottle::failed(const QString& name, const QString& address, qint64 now) {
+qint64 LoginThrottle::failed(const QString& name, const QString& address, qint64 now) {
     const std::lock_guard lock(m_mutex);
     settle(m_users, name);
-    count(m_users, name, m_settings.userFailures, now);
-    if (address.isEmpty()) return;
+    qint64 hold = count(m_users, name, m_settings.userFailures, now);
+    if (address.isEmpty()) return hold;
     settle(m_addresses, address);
-    count(m_addresses, address, m_settings.addressFailures, now);
+    return std::max(hold, count(m_addresses, address, m_settings.addressFailures, now));
 }
 
 void LoginThrottle::succeeded(const QString& name, const QString& address) {
@@ -95,7 +81,7 @@ void LoginThrottle::succeeded(const QString& name, const QString& address) {
     // The name's count is cleared; checks of it still under way stay counted.
     const int stillPending = std::max(0, user->pending - 1);
     if (stillPending == 0) m_users.erase(user);
-    else *user = Entry{0, stillPending, 0, 0};
+    else *user = Entry{0, stillPending, 0};
 }
 
 void LoginThrottle::cancelled(const QString& name, const QString& address) {
@@ -109,19 +95,16 @@ qsizetype LoginThrottle::remembered() const {
     return m_users.size() + m_addresses.size();
 }
 
-void LoginThrottle::count(Table& table, const QString& key, int allowance, qint64 now) {
+// The failures within the allowance are answered at once; each one past it waits the first
+// delay, each later one twice the one before, up to the ceiling.
+qint64 LoginThrottle::count(Table& table, const QString& key, int allowance, qint64 now) {
     if (!table.contains(key) && table.size() >= m_settings.maxEntries) prune(table, now);
     Entry& e = table[key];
-    if (e.failures > 0 && now - e.lastFailure > m_settings.forgetMs) e = Entry{0, e.pending, 0, 0};
+    if (e.failures > 0 && now - e.lastFailure > m_settings.forgetMs) e = Entry{0, e.pending, 0};
     ++e.failures;
     e.lastFailure = now;
-    // The allowance is taken at full speed; the check after it waits the first delay,
-    // each later one twice the one before, up to the ceiling.
-    const int over = e.failures - allowance + 1;
-    if (over <= 0) return;
-    qint64 delay = m_settings.firstDelayMs;
-    for (int i = 1; i < over && delay < m_settings.maxDelayMs; ++i) delay *= 2;
-    e.blockedUntil = now + std::min(delay, m_settings.maxDelayMs);
+    const int over = e.failures - allowance;
+    return over > 0 ? delay(over) : 0;
 }
 
 // The table is full: counts forgotten by now go first, then the older half, so that a
@@ -129,7 +112,7 @@ void LoginThrottle::count(Table& table, const QString& key, int allowance, qint6
 // never more of them than requests the server runs at once).
 void LoginThrottle::prune(Table& table, qint64 now) {
     for (auto it = table.begin(); it != table.end();) {
-        if (it->pending == 0 && now - it->lastFailure > m_settings.forgetMs && it->blockedUntil <= now) it = table.erase(it);
+        if (it->pending == 0 && now - it->lastFailure > m_settings.forgetMs) it = table.erase(it);
         else ++it;
     }
     if (table.size() < m_settings.maxEntries) return;

@@ -41,7 +41,7 @@ void MethodContext::fail(const QString& code, const QString& messageCode, const 
 }
 
 void MethodContext::notFound(const ObjKey& key) {
-    fail(rc::FAILED, QStringLiteral("E-030407-OBJ-NOT_FOUND"),
+    fail(rc::FAILED, code::NotFound,
          QStringLiteral("no %1 with the keys %2").arg(key.type->name, key.keys.join(QStringLiteral(", "))));
 }
 
@@ -64,7 +64,7 @@ QString MethodContext::storedValue(const FieldDef& field, const QString& value, 
     if (field.kind == FieldKind::Date) {
         const auto iso = wireDateToIso(value, today());
         if (!iso)
-            fail(rc::ERROR, QStringLiteral("E-000006-REQ-BAD_VALUE"),
+            fail(rc::ERROR, code::BadValue,
                  QStringLiteral("the value \"%1\" of %2 is not a date MM/DD/YYYY").arg(value, name));
         return *iso;
     }
@@ -74,7 +74,7 @@ QString MethodContext::storedValue(const FieldDef& field, const QString& value, 
         // number is a whole number, not negative.
         const QString number = value.trimmed();
         if (field.name == QLatin1String("FIND_NO") ? !isFindNumber(number) : !isDecimalNumber(number))
-            fail(rc::ERROR, QStringLiteral("E-000006-REQ-BAD_VALUE"),
+            fail(rc::ERROR, code::BadValue,
                  field.name == QLatin1String("FIND_NO")
                      ? QStringLiteral("the value \"%1\" of %2 is not a find number (a whole number, not negative)").arg(value, name)
                      : QStringLiteral("the value \"%1\" of %2 is not a number").arg(value, name));
@@ -86,7 +86,7 @@ QString MethodContext::storedValue(const FieldDef& field, const QString& value, 
         for (const QChar c : value)
             if (c.isLowSurrogate()) --characters;
         if (characters > field.maxLength)
-            fail(rc::ERROR, QStringLiteral("E-000006-REQ-BAD_VALUE"),
+            fail(rc::ERROR, code::BadValue,
                  QStringLiteral("the value of %1 has %2 characters; it holds at most %3").arg(name).arg(characters).arg(field.maxLength));
     }
     return value;
@@ -97,7 +97,7 @@ ObjKey MethodContext::objectKey(const pugi::xml_node& element) {
     const QString prefix = elementTypeName(element);
     key.type = schema.type(prefix);
     if (!key.type)
-        fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
+        fail(rc::ERROR, code::MissingPart,
              QStringLiteral("%1 names no known object type").arg(qs(element.name())));
     for (const QString& k : key.type->keys) {
         const pugi::xml_node value = childElement(element, u8(prefix + QLatin1Char('.') + k).constData());
@@ -110,10 +110,10 @@ ObjKey MethodContext::objectKey(const pugi::xml_node& element) {
 ObjKey MethodContext::requiredInObject() {
     const QList<Numbered> inObjects = numberedChildren(call.objects, QStringLiteral("IN_OBJECT"));
     if (inObjects.isEmpty())
-        fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the request has no IN_OBJECT"));
+        fail(rc::ERROR, code::MissingPart, QStringLiteral("the request has no IN_OBJECT"));
     ObjKey key = objectKey(inObjects.first().node);
     if (key.keys.isEmpty())
-        fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
+        fail(rc::ERROR, code::MissingPart,
              QStringLiteral("the IN_OBJECT carries no key of %1").arg(key.type->name));
     return key;
 }
@@ -151,7 +151,7 @@ RevisionRule MethodContext::revisionRule(bool readOption) {
     } else {
         const auto iso = wireDateToIso(date, today());
         if (!iso)
-            fail(rc::ERROR, QStringLiteral("E-000006-REQ-BAD_VALUE"),
+            fail(rc::ERROR, code::BadValue,
                  QStringLiteral("the date \"%1\" is not MM/DD/YYYY").arg(date));
         rule.dateIso = *iso;
     }

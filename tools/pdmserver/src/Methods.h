@@ -99,6 +99,11 @@ struct MethodEntry {
     // A carrier of other methods ("MultiMethodsRequest"): it has no handler; the server
     // runs the methods of its RequestBody instead (CarrierBody).
     bool carrier = false;
+    // A writing method's refusals that need no write and no lock (the user's rights, the sizes
+    // of what was sent), made before the method waits for the write lock: a refused request
+    // never waits for the writers under way nor holds up the ones after it. The handler makes
+    // them again under the lock (the data may have changed in between).
+    MethodHandler check = nullptr;
 };
 using MethodTable = QHash<QString, MethodEntry>;
 
@@ -147,6 +152,14 @@ void dropVaultFile(MethodContext& ctx, const QString& urlPath);
 // The file revisions a revision links by its own revision ({FILE_ID, REVISION}), read
 // before its links are removed.
 QList<QPair<QString, QString>> linkedFileRevisions(MethodContext& ctx, const ObjRow& revision);
+
+// An order that is COMPLETED or CANCELLED is closed: its fields, steps and attachments change no
+// more, and its locks hold nothing.
+bool orderClosed(const QString& status);
+// The SQL list of the closed statuses, for "STATUS NOT IN (...)".
+inline constexpr char kClosedOrderStatuses[] = "('COMPLETED','CANCELLED')";
+// Refuses a change to an order of that status when it is closed: "FAILED" "W-002015-WF-EO-COMP".
+void requireOpenOrder(MethodContext& ctx, const QString& eoId, const QString& status);
 
 // Shared by several groups: the objects at the other end of the LINK1 from the IN_OBJECT
 // (whichever end it is), with the link's attributes, sorted by the linked key.

@@ -12,7 +12,7 @@ namespace pdm {
 
 namespace {
 
-const QString kAltMissing = QStringLiteral("E-000003-REQ-MISSING_PART");
+const QString kAltMissing = code::MissingPart;
 
 struct AltLine {
     ObjKey parent;
@@ -59,13 +59,13 @@ AltLine readAltLine(MethodContext& ctx, LinkEditor& links) {
     links.requireChangeRight(lineTarget);
     const QList<LinkRow> found = links.matching(lineTarget, {{findIndex, line.findNo}});
     if (found.isEmpty())
-        ctx.fail(rc::FAILED, QStringLiteral("E-030409-LINK-NOT_FOUND"),
+        ctx.fail(rc::FAILED, code::LinkNotFound,
                  QStringLiteral("ITEM %1 has no line %2 with %3")
                      .arg(line.parent.keys.join(QLatin1Char(' ')), findText, line.child.keys.first()));
     links.requireWorkInProgress(found.first());
     Rights(ctx).require(line.alternate);
     if (alternate == line.child.keys.first())
-        ctx.fail(rc::FAILED, QStringLiteral("E-010065-STRUCT-ALT_SELF"),
+        ctx.fail(rc::FAILED, code::AlternateSelf,
                  QStringLiteral("%1 is the child of the line %2 itself and cannot be its alternate").arg(alternate, findText));
     return line;
 }

@@ -14,7 +14,7 @@ namespace {
 void updateCollectionObjects(MethodContext& ctx) {
     const QList<Numbered> inObjects = numberedChildren(ctx.call.objects, QStringLiteral("IN_OBJECT"));
     if (inObjects.isEmpty())
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the request has no IN_OBJECT"));
+        ctx.fail(rc::ERROR, code::MissingPart, QStringLiteral("the request has no IN_OBJECT"));
     const QString category = elementText(childElement(ctx.call.node, "CATEGORY_METHOD")).trimmed();
     MethodEntry categoryEntry;
     if (!category.isEmpty()) {
@@ -22,7 +22,7 @@ void updateCollectionObjects(MethodContext& ctx) {
         // A carrier or this method itself would nest without end; it is answered as a
         // method the server does not run here.
         if (!categoryEntry.handler || category == ctx.call.name)
-            ctx.fail(rc::ERROR, QStringLiteral("E-000002-REQ-UNKNOWN_METHOD"),
+            ctx.fail(rc::ERROR, code::UnknownMethod,
                      QStringLiteral("the server has no category method \"%1\"").arg(category));
     }
     ObjectEditor editor(ctx);

@@ -29,11 +29,11 @@ RevisionRule exactRevisions() {
 void queryStepRelatedObjects(MethodContext& ctx) {
     const ObjKey step = ctx.requiredInObject();
     if (step.type->name != QLatin1String("EO_ROUTE_STEP") || !step.full())
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
+        ctx.fail(rc::ERROR, code::MissingPart,
                  QStringLiteral("the IN_OBJECT must be an EO_ROUTE_STEP with EO_ID, ROUTE_ID and STEP_ID"));
     const LinkDef* link = ctx.schema.link(firstLinkId(ctx));
     if (!link || !kStepAttachmentLinks.contains(link->name))
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
+        ctx.fail(rc::ERROR, code::MissingPart,
                  QStringLiteral("LINK1 must name an attachment link (RELATED_ITEM, RELATED_DOC, ...)"));
     // A step of an order the user may not read lists nothing, as an unknown one; of the
     // attachments only those the user may read.
@@ -51,7 +51,7 @@ void queryStepRelatedObjects(MethodContext& ctx) {
 void topAffectedObjects(MethodContext& ctx) {
     const ObjKey modification = ctx.requiredInObject();
     if (modification.type->name != QLatin1String("MODIFICATION"))
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
+        ctx.fail(rc::ERROR, code::MissingPart,
                  QStringLiteral("the IN_OBJECT must be a MODIFICATION"));
     QString outType;
     const QList<Numbered> outObjects = numberedChildren(ctx.call.objects, QStringLiteral("OUT_OBJECT"));

@@ -11,7 +11,7 @@ namespace {
 void updateObject(MethodContext& ctx) {
     const QList<Numbered> inObjects = numberedChildren(ctx.call.objects, QStringLiteral("IN_OBJECT"));
     if (inObjects.isEmpty())
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the request has no IN_OBJECT"));
+        ctx.fail(rc::ERROR, code::MissingPart, QStringLiteral("the request has no IN_OBJECT"));
     ObjectEditor editor(ctx);
     const ObjectInput input = editor.read(inObjects.first().node);
     editor.writeReply(editor.update(input), input.typeName);

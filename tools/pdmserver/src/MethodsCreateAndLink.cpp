@@ -23,7 +23,7 @@ namespace pdm {
 
 namespace {
 
-const QString kCreateMissing = QStringLiteral("E-000003-REQ-MISSING_PART");
+const QString kCreateMissing = code::MissingPart;
 const QLatin1String kIncoming("/incoming/");
 
 // The first element of that name among the objects, or a null node.
@@ -88,11 +88,11 @@ private:
         const QString stagedName = url.startsWith(kIncoming) ? url.mid(kIncoming.size()) : QString();
         const QString staged = m_ctx.server.fileStore().stagedFile(SessionStore::storedKey(m_ctx.auth.sessionId), stagedName);
         if (staged.isEmpty() || m_claimed.contains(staged))
-            m_ctx.fail(rc::FAILED, QStringLiteral("E-050003-FILE-NOT_STAGED"),
+            m_ctx.fail(rc::FAILED, code::FileNotStaged,
                        QStringLiteral("no file \"%1\" is staged by this session").arg(url));
         if (name.isEmpty()) name = stagedName;
         if (!FileStore::isPlainName(name))
-            m_ctx.fail(rc::ERROR, QStringLiteral("E-000006-REQ-BAD_VALUE"),
+            m_ctx.fail(rc::ERROR, code::BadValue,
                        QStringLiteral("\"%1\" is not a plain file name").arg(name));
         ObjectInput keyed = input;
         if (keyed.keys.isEmpty()) keyed.keys << QString();
@@ -103,11 +103,11 @@ private:
                                       {QStringLiteral("FILE_SIZE"), QString::number(QFileInfo(staged).size())}});
         const QString relative = row.key(0) + QLatin1Char('/') + row.key(1) + QLatin1Char('/') + name;
         if (!FileStore::isPlainName(row.key(0)) || !FileStore::isPlainName(row.key(1)))
-            m_ctx.fail(rc::ERROR, QStringLiteral("E-000006-REQ-BAD_VALUE"),
+            m_ctx.fail(rc::ERROR, code::BadValue,
                        QStringLiteral("the file keys %1 %2 name no vault folder").arg(row.key(0), row.key(1)));
         const QString target = m_ctx.server.fileStore().root() + QStringLiteral("/vault/") + relative;
         if (QFileInfo::exists(target))
-            m_ctx.fail(rc::FAILED, QStringLiteral("E-000402-TRANS-DUPLICATEDKEY"),
+            m_ctx.fail(rc::FAILED, code::DuplicateKey,
                        QStringLiteral("the vault holds /vault/%1 already").arg(relative));
         const QString path = QStringLiteral("/vault/") + relative;
         Statement st = m_ctx.db.prepare(

@@ -17,15 +17,15 @@ namespace pdm {
 
 namespace eoorders {
 
-const QString kNotNew = QStringLiteral("E-000039-WF-PROGRESS");
-const QString kEngineOff = QStringLiteral("E-000038-WF-PROGRESS");
-const QString kIncompleteMap = QStringLiteral("W-000511-WRKF-INIT_MAP_NOT_COMPLT");
-const QString kNoAuthProject = QStringLiteral("W-009407-WRKF-RES_USER_NO_AUTH_PROJ");
-const QString kNoAuthUser = QStringLiteral("W-009408-WRKF-RES_USER_NO_AUTH");
-const QString kLockedFiles = QStringLiteral("E-010135-CANNOT_LAUNCH_BP");
-const QString kIncompleteStep = QStringLiteral("E-000042-WF-PROGRESS");
-const QString kCompleted = QStringLiteral("W-002015-WF-EO-COMP");
-const QString kNotOwner = QStringLiteral("W-002014-COMM-USER-NO-AUTH");
+const QString kNotNew = code::TaskWindowProgress;
+const QString kEngineOff = code::EngineOff;
+const QString kIncompleteMap = code::IncompleteMap;
+const QString kNoAuthProject = code::ResponsibleNoProject;
+const QString kNoAuthUser = code::ResponsibleNoRight;
+const QString kLockedFiles = code::CannotLaunch;
+const QString kIncompleteStep = code::IncompleteStep;
+const QString kCompleted = code::OrderCompleted;
+const QString kNotOwner = code::NoOrderRole;
 const char* const kAttachTables[][3] = {{"L_RELATED_ITEM", "ITEM", "ITEM_KEY"},
                                         {"L_RELATED_DOC", "DOC", "DOC_KEY"},
                                         {"L_RELATED_FORMULA", "FORMULA", "FORMULA_ID"},
@@ -64,11 +64,11 @@ Order requestedOrder(MethodContext& ctx) {
         if (n.number == -1) in = n.node;
     const QString eo = elementText(childElement(in, "EO.EO_ID")).trimmed();
     if (eo.isEmpty())
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the IN_OBJECT names no EO.EO_ID"));
+        ctx.fail(rc::ERROR, code::MissingPart, QStringLiteral("the IN_OBJECT names no EO.EO_ID"));
     const Rights rights(ctx);
     const QList<ObjRow> rows = rights.find(ObjKey{ctx.schema.type(QStringLiteral("EO")), {eo}});
     const std::optional<Order> order = rows.isEmpty() ? std::nullopt : findOrder(ctx, eo);
-    if (!order) ctx.fail(rc::FAILED, QStringLiteral("E-030407-OBJ-NOT_FOUND"), QStringLiteral("no order %1").arg(eo));
+    if (!order) ctx.fail(rc::FAILED, code::NotFound, QStringLiteral("no order %1").arg(eo));
     return *order;
 }
 
@@ -83,9 +83,7 @@ void writeOrderReply(MethodContext& ctx, const QString& eo) {
     if (!rows.isEmpty()) ObjectEditor(ctx).writeReply(rows.first(), QStringLiteral("EO"));
 }
 
-bool isClosed(const Order& o) {
-    return o.status == QLatin1String("COMPLETED") || o.status == QLatin1String("CANCELLED");
-}
+bool isClosed(const Order& o) { return orderClosed(o.status); }
 
 // The author, the responsible or a GENERAL ADMINISTRATOR.
 void requireOwner(MethodContext& ctx, const Order& o, const QString& action) {
@@ -226,7 +224,7 @@ void eoComplete(MethodContext& ctx) {
     const QString reason = ctx.param("ACTIVITY_DESCRIPTION");
     if (reason.trimmed().isEmpty() &&
         ctx.server.serverPreference(ctx.db, QStringLiteral("WF_MANDATORY_COMMENTS")).compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0)
-        ctx.fail(rc::FAILED, QStringLiteral("E-000043-WF-COMMENT_REQUIRED"),
+        ctx.fail(rc::FAILED, code::CommentRequired,
                  QStringLiteral("a reason is needed to complete %1").arg(o.eo));
     run(ctx.db,
         QStringLiteral("UPDATE \"EO_USER_TASK\" SET \"TASK_STATE\"='CLOSED' WHERE \"EO_ID\"=? AND \"TASK_STATE\" IN ('OPEN','WITHDRAWN')"),
@@ -252,7 +250,7 @@ void changeEffectiveDate(MethodContext& ctx) {
     const QString wire = ctx.param("NEW_DATE").trimmed();
     const std::optional<QDate> date = parseWireDate(wire);
     if (!date)
-        ctx.fail(rc::ERROR, QStringLiteral("E-000006-REQ-BAD_VALUE"), QStringLiteral("NEW_DATE is not MM/DD/YYYY: %1").arg(wire));
+        ctx.fail(rc::ERROR, code::BadValue, QStringLiteral("NEW_DATE is not MM/DD/YYYY: %1").arg(wire));
     const QString iso = dateToIso(*date);
     run(ctx.db, QStringLiteral("UPDATE \"EO\" SET \"DATE_EFF_FROM\"=? WHERE \"EO_ID\"=?"), {iso, o.eo});
     const auto wanted = [&ctx](const char* name) {
@@ -271,7 +269,7 @@ void changeEffectiveDate(MethodContext& ctx) {
                                            .arg(QLatin1String(t[2]), type, match));
         bad.bind(1, o.eo).bind(2, iso);
         if (bad.step())
-            ctx.fail(rc::FAILED, QStringLiteral("E-000603-FRM-INVALID_TIME_RNG"),
+            ctx.fail(rc::FAILED, code::InvalidTimeRange,
                      QStringLiteral("%1 %2 ends before %3").arg(type, bad.text(0), wire));
         run(ctx.db, QStringLiteral("UPDATE \"%1\" SET \"DATE_EFF_FROM\"=? WHERE %2").arg(type, match), {iso, o.eo});
     }
@@ -307,7 +305,7 @@ struct OrderFields {
 OrderFields readOrder(MethodContext& ctx, const pugi::xml_node& order) {
     const ObjectInput input = ObjectEditor(ctx).read(order);
     if (input.type->name != QLatin1String("EO"))
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the IN_OBJECT of the order names no EO"));
+        ctx.fail(rc::ERROR, code::MissingPart, QStringLiteral("the IN_OBJECT of the order names no EO"));
     OrderFields fields;
     fields.type = input.type;
     for (const auto& [index, value] : input.fields) fields.values.insert(input.type->fields[index].name, value);
@@ -326,14 +324,14 @@ void createDispatch(MethodContext& ctx) {
         else if (n.number == 4) attachSteps = n.node;
     }
     if (!order || !attach)
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the request needs IN_OBJECT and IN_OBJECT2"));
+        ctx.fail(rc::ERROR, code::MissingPart, QStringLiteral("the request needs IN_OBJECT and IN_OBJECT2"));
     const ObjKey object = ctx.objectKey(attach);
     const QString type = object.type->name;
     const char* const* table = nullptr;
     for (const auto& t : kAttachTables)
         if (type == QLatin1String(t[1])) table = t;
     if (!table || object.keys.size() < 2)
-        ctx.fail(rc::ERROR, QStringLiteral("E-000012-REQ-UNKNOWN_LINK"), QStringLiteral("no %1 is dispatched to an order").arg(type));
+        ctx.fail(rc::ERROR, code::UnknownLink, QStringLiteral("no %1 is dispatched to an order").arg(type));
     // The order is a new object of the current project; the object one the user may read
     // (one he may not is answered as one that does not exist) and, since it is attached and
     // perhaps locked, change ("W-002018-WF-OBJ_NO-AUTH" otherwise).
@@ -341,7 +339,7 @@ void createDispatch(MethodContext& ctx) {
     rights.requireCreate(*ctx.schema.type(QStringLiteral("EO")));
     const QList<ObjRow> found = rights.require(object);
     if (!rights.mayWrite(found.first()))
-        ctx.fail(rc::FAILED, QStringLiteral("W-002018-WF-OBJ_NO-AUTH"),
+        ctx.fail(rc::FAILED, code::ObjectNoRight,
                  QStringLiteral("%1 %2 is not the user's to attach to an order").arg(type, object.keys.join(QLatin1Char(' '))));
     if (!ctx.server.engineOn()) ctx.fail(rc::FAILED, kEngineOff, QStringLiteral("the workflow engine is not running"));
     const bool lock = ctx.param("LOCK").trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
@@ -353,7 +351,7 @@ void createDispatch(MethodContext& ctx) {
                                             .arg(QLatin1String(table[0])));
         held.bind(1, object.keys.value(0)).bind(2, object.keys.value(1));
         if (held.step())
-            ctx.fail(rc::FAILED, QStringLiteral("W-000529-WFKF-LOCK-OBJ"),
+            ctx.fail(rc::FAILED, code::LockedByOrder,
                      QStringLiteral("%1 %2 is locked in %3").arg(type, object.keys.join(QLatin1Char(' ')), held.text(0)));
     }
     // The new order. Its values are read before anything is written; the effective date
@@ -363,7 +361,7 @@ void createDispatch(MethodContext& ctx) {
     Statement routeRow = ctx.db.prepare(QStringLiteral("SELECT \"EO_TYPE\" FROM \"ROUTE\" WHERE \"ROUTE_ID\"=?"));
     routeRow.bind(1, route);
     if (!routeRow.step())
-        ctx.fail(rc::FAILED, QStringLiteral("E-030407-OBJ-NOT_FOUND"),
+        ctx.fail(rc::FAILED, code::NotFound,
                  route.isEmpty() ? QStringLiteral("The engineering order needs a route: choose one of the routes offered.")
                                  : QStringLiteral("There is no route %1: choose one of the routes offered.").arg(route));
     QString eoType = fields.value("EO_TYPE").trimmed();
@@ -372,7 +370,7 @@ void createDispatch(MethodContext& ctx) {
     if (eo.isEmpty())
         eo = ObjectEditor(ctx).nextOrderId();
     else if (findOrder(ctx, eo))
-        ctx.fail(rc::FAILED, QStringLiteral("E-000401-TRANS-DUPLICATE"),
+        ctx.fail(rc::FAILED, code::DuplicateOrder,
                  QStringLiteral("The engineering order %1 exists already: give another number, or leave it empty for the next free one.")
                      .arg(eo));
     QString responsible = fields.value("RESPONSIBLE").trimmed();
@@ -418,6 +416,17 @@ void queryNewEoId(MethodContext& ctx) {
 }
 
 }  // namespace eoorders
+
+bool orderClosed(const QString& status) {
+    return status == QLatin1String("COMPLETED") || status == QLatin1String("CANCELLED");
+}
+
+void requireOpenOrder(MethodContext& ctx, const QString& eoId, const QString& status) {
+    if (orderClosed(status))
+        ctx.fail(rc::FAILED, eoorders::kCompleted,
+                 QStringLiteral("the engineering order %1 is %2: a completed or cancelled order does not change any more")
+                     .arg(eoId, status));
+}
 
 void addEoOrderMethods(MethodTable& table) {
     table.insert(QStringLiteral("EoInitiate"), {&eoorders::eoInitiate, true});

@@ -26,7 +26,7 @@ const QStringList kErpRowFields{
 void recordErpSend(MethodContext& ctx) {
     const QList<Numbered> inObjects = numberedChildren(ctx.call.objects, QStringLiteral("IN_OBJECT"));
     if (inObjects.isEmpty())
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the request has no IN_OBJECT"));
+        ctx.fail(rc::ERROR, code::MissingPart, QStringLiteral("the request has no IN_OBJECT"));
     const QString mode = ctx.param("MODE");
     const QString project = ctx.param("PROJECT_NAME");
 
@@ -35,14 +35,14 @@ void recordErpSend(MethodContext& ctx) {
     for (const Numbered& in : inObjects) {
         const ObjKey key = ctx.objectKey(in.node);
         if (!key.full())
-            ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
+            ctx.fail(rc::ERROR, code::MissingPart,
                      QStringLiteral("the object carries not every key of %1").arg(key.type->name));
         const Rights rights(ctx);
         const ObjRow row = rights.require(key).first();
         if (key.type->hasStatus()) {
             const QString status = row.value(QStringLiteral("STATUS"));
             if (status != QLatin1String("RELEASED") && status != QLatin1String("OBSOLETE"))
-                ctx.fail(rc::FAILED, QStringLiteral("E-000405-TRANS-NOT_EDITABLE"),
+                ctx.fail(rc::FAILED, code::NotEditable,
                          QStringLiteral("%1 %2 is %3; only released or obsolete objects are sent")
                              .arg(key.type->name, key.keys.join(QLatin1Char(' ')), status));
         }

@@ -54,10 +54,10 @@ QString fileEditNextRevision(const QStringList& revisions, int maxLength) {
 ObjKey fileEditKey(MethodContext& ctx, const char* element, const QString& type) {
     const QList<Numbered> found = numberedChildren(ctx.call.objects, QString::fromLatin1(element));
     if (found.isEmpty())
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the request has no %1").arg(QLatin1String(element)));
+        ctx.fail(rc::ERROR, code::MissingPart, QStringLiteral("the request has no %1").arg(QLatin1String(element)));
     const ObjKey key = ctx.objectKey(found.first().node);
     if (key.type->name != type || !key.full())
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
+        ctx.fail(rc::ERROR, code::MissingPart,
                  QStringLiteral("the %1 must name a %2 by all its keys").arg(QLatin1String(element), type));
     return key;
 }
@@ -74,7 +74,7 @@ void completeFileEdit(MethodContext& ctx) {
     rights.requireWrite(doc);
     const ObjRow file = rights.require(fileKey).first();
     if (doc.value(QStringLiteral("STATUS")) != QLatin1String("UNDEFINED"))
-        ctx.fail(rc::FAILED, QStringLiteral("E-010062-DOC-NOT_WIP"),
+        ctx.fail(rc::FAILED, code::DocumentNotWip,
                  QStringLiteral("the document %1 %2 is not a work-in-progress revision").arg(doc.key(0), doc.key(1)));
 
     // The document's link to the file: to this revision, or to the file's master.
@@ -83,23 +83,23 @@ void completeFileEdit(MethodContext& ctx) {
         "\"TO_TYPE\"='FILE' AND \"TO_K1\"=? AND (\"TO_K2\"=? OR \"TO_K2\"='') ORDER BY \"TO_K2\" DESC LIMIT 1"));
     link.bindAll({doc.key(0), doc.key(1), file.key(0), file.key(1)});
     if (!link.step())
-        ctx.fail(rc::FAILED, QStringLiteral("E-030409-LINK-NOT_FOUND"),
+        ctx.fail(rc::FAILED, code::LinkNotFound,
                  QStringLiteral("the document %1 %2 holds no file %3 %4").arg(doc.key(0), doc.key(1), file.key(0), file.key(1)));
     const qint64 linkId = link.integer(0);
 
     const QString holder = file.value(QStringLiteral("LOCKED_BY"));
     const bool locked = file.value(QStringLiteral("LOCK_FLAG")) == QLatin1String("Y");
     if (locked && holder.compare(ctx.auth.userName, Qt::CaseInsensitive) != 0)
-        ctx.fail(rc::FAILED, QStringLiteral("E-050001-FILE-LOCKED"),
+        ctx.fail(rc::FAILED, code::FileLocked,
                  QStringLiteral("the file %1 is locked by %2").arg(file.key(0), holder));
     if (!locked)
-        ctx.fail(rc::FAILED, QStringLiteral("E-050004-FILE-NOT_CHECKED_OUT"),
+        ctx.fail(rc::FAILED, code::FileNotCheckedOut,
                  QStringLiteral("the file %1 %2 was not taken out for editing").arg(file.key(0), file.key(1)));
 
     const QString stagedName = url.startsWith(kFileEditIncoming) ? url.mid(kFileEditIncoming.size()) : QString();
     const QString staged = ctx.server.fileStore().stagedFile(SessionStore::storedKey(ctx.auth.sessionId), stagedName);
     if (staged.isEmpty())
-        ctx.fail(rc::FAILED, QStringLiteral("E-050003-FILE-NOT_STAGED"),
+        ctx.fail(rc::FAILED, code::FileNotStaged,
                  QStringLiteral("no file \"%1\" is staged by this session").arg(url));
 
     // The new revision: every field of the old one, its own vault place, no lock.
@@ -121,18 +121,18 @@ void completeFileEdit(MethodContext& ctx) {
         revision = fileEditNextRevision(revisions, revisionLength);
     }
     if (revision.isEmpty())
-        ctx.fail(rc::FAILED, QStringLiteral("E-010108-REV-NO_NEXT"),
+        ctx.fail(rc::FAILED, code::NoNextRevision,
                  QStringLiteral("the file %1 has no next revision that fits the %2 characters of FILE.REVISION")
                      .arg(file.key(0))
                      .arg(revisionLength));
     const QString name = file.value(QStringLiteral("FILE_NAME"));
     if (!FileStore::isPlainName(file.key(0)) || !FileStore::isPlainName(revision) || !FileStore::isPlainName(name))
-        ctx.fail(rc::ERROR, QStringLiteral("E-000006-REQ-BAD_VALUE"),
+        ctx.fail(rc::ERROR, code::BadValue,
                  QStringLiteral("the file %1 %2 names no vault place").arg(file.key(0), name));
     const QString relative = file.key(0) + QLatin1Char('/') + revision + QLatin1Char('/') + name;
     const QString target = vaultRoot + relative;
     if (QFileInfo::exists(target))
-        ctx.fail(rc::FAILED, QStringLiteral("E-000402-TRANS-DUPLICATEDKEY"),
+        ctx.fail(rc::FAILED, code::DuplicateKey,
                  QStringLiteral("the vault holds /vault/%1 already").arg(relative));
     ObjRow next = file;
     auto set = [&](const char* field, const QString& value) {

@@ -22,27 +22,27 @@ namespace {
 void lockTree(MethodContext& ctx) {
     const QString action = elementText(childElement(ctx.call.node, "_ACTION")).trimmed().toUpper();
     if (action != QLatin1String("LOCK") && action != QLatin1String("UNLOCK"))
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("_ACTION must be LOCK or UNLOCK"));
+        ctx.fail(rc::ERROR, code::MissingPart, QStringLiteral("_ACTION must be LOCK or UNLOCK"));
     const TypeDef* type = ctx.schema.type(QStringLiteral("FILE"));
-    if (!type) ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("no FILE type"));
+    if (!type) ctx.fail(rc::ERROR, code::MissingPart, QStringLiteral("no FILE type"));
     QStringList keys{elementText(childElement(ctx.call.node, "KEY")).trimmed(),
                      elementText(childElement(ctx.call.node, "REVISION")).trimmed()};
     for (int k = 2; k < type->keys.size(); ++k)
         keys << elementText(childElement(ctx.call.node, (QStringLiteral("FILE.") + type->keys[k]).toUtf8().constData())).trimmed();
     const ObjKey key{type, keys};
     if (keys.first().isEmpty() || keys.at(1).isEmpty())
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("KEY and REVISION name the file"));
+        ctx.fail(rc::ERROR, code::MissingPart, QStringLiteral("KEY and REVISION name the file"));
     const Rights rights(ctx);
     const ObjRow file = rights.require(key).first();
     rights.requireWrite(file);  // a lock is a change: DESIGNER or MANAGER (docs/PROTOCOL.md, section 3.1)
     const QString holder = file.value(QStringLiteral("LOCKED_BY"));
     const bool locked = file.value(QStringLiteral("LOCK_FLAG")) == QLatin1String("Y");
     if (action == QLatin1String("LOCK") && locked && holder.compare(ctx.auth.userName, Qt::CaseInsensitive) != 0)
-        ctx.fail(rc::FAILED, QStringLiteral("E-050001-FILE-LOCKED"),
+        ctx.fail(rc::FAILED, code::FileLocked,
                  QStringLiteral("the file %1 is locked by %2").arg(keys.first(), holder));
     if (action == QLatin1String("UNLOCK") && locked && holder.compare(ctx.auth.userName, Qt::CaseInsensitive) != 0 &&
         !ctx.auth.admin)
-        ctx.fail(rc::FAILED, QStringLiteral("E-050002-FILE-NOT_LOCK_OWNER"),
+        ctx.fail(rc::FAILED, code::NotLockOwner,
                  QStringLiteral("the file %1 is locked by %2; only that user or a general administrator unlocks it")
                      .arg(keys.first(), holder));
     const bool lock = action == QLatin1String("LOCK");

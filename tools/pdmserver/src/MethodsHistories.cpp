@@ -33,7 +33,9 @@ void answerHistory(MethodContext& ctx, const HistoryTable& history) {
     const ObjKey key = ctx.requiredInObject();
     const QList<ObjRow> found = Rights(ctx).require(key);  // one the user may not read: not found
     const TypeDef* table = ctx.schema.type(QString::fromLatin1(history.table), true);
-    if (!table) ctx.fail(rc::ERROR, QStringLiteral("E-000001-SRV-INTERNAL"), QStringLiteral("no history table"));
+    // A schema without the history's table is a fault of the server: answered as one
+    // (E-000005-SRV-INTERNAL), its cause logged.
+    if (!table) throw std::logic_error(std::string("the schema has no table ") + history.table);
 
     QStringList fields = ctx.selectFields();
     if (fields.isEmpty())

@@ -9,18 +9,20 @@
 // one changes nothing.
 
 #include "LinkEditor.h"
+#include "Limits.h"
 #include "Methods.h"
 #include "Rights.h"
 #include "Values.h"
 #include "Xml.h"
 
 #include <QSet>
+#include <QStringTokenizer>
 
 namespace pdm {
 
 namespace {
 
-const QString kLinkNotFound = QStringLiteral("E-030409-LINK-NOT_FOUND");
+const QString kLinkNotFound = code::LinkNotFound;
 
 // Runs a statement with values bound from 1; the number of rows it changed.
 int linkChangesExec(Database& db, const QString& sql, const QVariantList& values) {
@@ -38,7 +40,7 @@ pugi::xml_node linkChangesInObject(MethodContext& ctx, int number) {
         if (n.number == (number == 0 ? -1 : number)) return n.node;
     for (const Numbered& n : found)
         if (n.number == number) return n.node;
-    ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
+    ctx.fail(rc::ERROR, code::MissingPart,
              number == 0 ? QStringLiteral("the request has no IN_OBJECT")
                          : QStringLiteral("the request has no IN_OBJECT%1").arg(number));
 }
@@ -50,7 +52,7 @@ QString linkChangesAttachTable(MethodContext& ctx, const ObjKey& object) {
     const QString type = object.type->name;
     if (type != QLatin1String("ITEM") && type != QLatin1String("DOC") && type != QLatin1String("FORMULA") &&
         type != QLatin1String("MATERIAL"))
-        ctx.fail(rc::ERROR, QStringLiteral("E-000012-REQ-UNKNOWN_LINK"),
+        ctx.fail(rc::ERROR, code::UnknownLink,
                  QStringLiteral("no %1 is attached to an order").arg(type));
     return QStringLiteral("\"L_RELATED_") + type + QLatin1Char('"');
 }
@@ -72,21 +74,19 @@ QString linkChangesOrderStatus(MethodContext& ctx, const QString& eoId) {
     Statement st = ctx.db.prepare(QStringLiteral("SELECT \"STATUS\" FROM \"EO\" WHERE \"EO_ID\"=?"));
     st.bind(1, eoId);
     if (!st.step())
-        ctx.fail(rc::FAILED, QStringLiteral("E-030407-OBJ-NOT_FOUND"), QStringLiteral("no EO with the key %1").arg(eoId));
+        ctx.fail(rc::FAILED, code::NotFound, QStringLiteral("no EO with the key %1").arg(eoId));
     return st.text(0);
 }
 
 void linkChangesRequireOpenOrder(MethodContext& ctx, const QString& eoId) {
-    if (linkChangesOrderStatus(ctx, eoId) == QLatin1String("COMPLETED"))
-        ctx.fail(rc::FAILED, QStringLiteral("W-002015-WF-EO-COMP"),
-                 QStringLiteral("the engineering order %1 is completed").arg(eoId));
+    requireOpenOrder(ctx, eoId, linkChangesOrderStatus(ctx, eoId));
 }
 
 // The user's right to change the object (as for changing it); it must be one the user may
 // read (else the answer of a missing one).
 void linkChangesRequireRight(MethodContext& ctx, const QString& type, const QStringList& keys) {
     const ObjKey key{ctx.schema.type(type), keys};
-    if (!key.type) ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("no type %1").arg(type));
+    if (!key.type) ctx.fail(rc::ERROR, code::MissingPart, QStringLiteral("no type %1").arg(type));
     const Rights rights(ctx);
     rights.requireWrite(rights.require(key).first());
 }
@@ -107,7 +107,7 @@ void linkChangesRequireNotAffected(MethodContext& ctx, const ObjKey& object) {
         "WHERE m.\"STATUS\"='OPEN' AND ") + QString::fromLatin1(kLinkChangesToMatch).replace(QStringLiteral("\"TO_"), QStringLiteral("a.\"TO_")));
     affected.bindAll(linkChangesToBinds(object));
     if (affected.step())
-        ctx.fail(rc::ERROR, QStringLiteral("W-009180-TOP-LOCK-OBJ"),
+        ctx.fail(rc::ERROR, code::AffectedHeld,
                  QStringLiteral("%1 %2 is an affected item of the open modification %3")
                      .arg(object.type->name, object.keys.join(QLatin1Char(' ')), affected.text(0)));
 }
@@ -135,7 +135,7 @@ StepsRequest linkChangesStepsRequest(MethodContext& ctx) {
     r.eoId = linkChangesText(order, "EO.EO_ID");
     if (r.eoId.isEmpty()) r.eoId = linkChangesText(order, "EO_USER_TASK.EO_ID");
     if (r.eoId.isEmpty())
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the IN_OBJECT names no order"));
+        ctx.fail(rc::ERROR, code::MissingPart, QStringLiteral("the IN_OBJECT names no order"));
     r.routeId = linkChangesText(order, "EO.ROUTE_ID");
     if (r.routeId.isEmpty()) r.routeId = linkChangesText(order, "EO_USER_TASK.ROUTE_ID");
     if (r.routeId.isEmpty()) r.routeId = linkChangesRouteOf(ctx, r.eoId);
@@ -144,14 +144,70 @@ StepsRequest linkChangesStepsRequest(MethodContext& ctx) {
     return r;
 }
 
-// The step identifiers of the parameter STEPS ("10;20"); a request naming none fails.
+// The step identifiers of the parameter STEPS ("10;20"), each once, in the order named; a
+// request naming none fails, and one naming more than the limit (docs/PROTOCOL.md, section 5.4)
+// is refused as soon as the names read pass it, before anything is looked up.
 QStringList linkChangesSteps(MethodContext& ctx) {
+    const QString text = ctx.param("STEPS");
+    const int limit = requestLimits().maxSteps;
     QStringList steps;
-    for (const QString& step : ctx.param("STEPS").split(QLatin1Char(';'), Qt::SkipEmptyParts))
-        if (!step.trimmed().isEmpty() && !steps.contains(step.trimmed())) steps << step.trimmed();
+    QSet<QStringView> seen;
+    for (const QStringView piece : QStringTokenizer(text, u';', Qt::SkipEmptyParts)) {
+        const QStringView step = piece.trimmed();
+        if (step.isEmpty() || seen.contains(step)) continue;
+        if (steps.size() >= limit)
+            throw RequestRefused(kCodeTooManySteps, QStringLiteral("STEPS names more than %1 steps").arg(limit));
+        seen.insert(step);
+        steps << step.toString();
+    }
     if (steps.isEmpty())
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("STEPS names no step"));
+        ctx.fail(rc::ERROR, code::MissingPart, QStringLiteral("STEPS names no step"));
     return steps;
+}
+
+// A change of an object's attachments to steps of an order: the request read and every refusal
+// that needs no write (the order and the object, the user's rights on them, an open order, the
+// steps named), so that the method's check before the write lock and the method under it make
+// the same ones.
+struct StepsChange {
+    StepsRequest r;
+    QStringList steps;
+};
+
+StepsChange linkChangesStepsChange(MethodContext& ctx, bool attach) {
+    StepsChange c;
+    c.r = linkChangesStepsRequest(ctx);
+    linkChangesRequireRight(ctx, QStringLiteral("EO"), {c.r.eoId});
+    linkChangesRequireObject(ctx, c.r.object, attach);
+    linkChangesRequireOpenOrder(ctx, c.r.eoId);
+    c.steps = linkChangesSteps(ctx);
+    return c;
+}
+
+// The values of one column of a statement's rows.
+QSet<QString> linkChangesColumn(Statement st) {
+    QSet<QString> values;
+    while (st.step()) values.insert(st.text(0));
+    return values;
+}
+
+// The steps of the order's route.
+QSet<QString> linkChangesRouteSteps(MethodContext& ctx, const StepsRequest& r) {
+    Statement st = ctx.db.prepare(QStringLiteral("SELECT \"STEP_ID\" FROM \"EO_ROUTE_STEP\" WHERE \"EO_ID\"=? AND \"ROUTE_ID\"=?"));
+    st.bind(1, r.eoId).bind(2, r.routeId);
+    return linkChangesColumn(std::move(st));
+}
+
+// The steps of the order's route the object is attached to.
+QSet<QString> linkChangesAttachedSteps(MethodContext& ctx, const StepsRequest& r) {
+    QVariantList binds{r.eoId, r.routeId};
+    binds << linkChangesToBinds(r.object);
+    Statement st = ctx.db.prepare(QStringLiteral("SELECT \"FROM_K3\" FROM %1 WHERE \"FROM_TYPE\"='EO_ROUTE_STEP' AND \"FROM_K1\"=? AND "
+                                                 "\"FROM_K2\"=? AND ")
+                                      .arg(r.table) +
+                                  QLatin1String(kLinkChangesToMatch));
+    st.bindAll(binds);
+    return linkChangesColumn(std::move(st));
 }
 
 // ---- methods ----------------------------------------------------------------------------------
@@ -171,13 +227,13 @@ void unlinkAndDeleteFile(MethodContext& ctx) {
     const LinkTarget target = links.read();
     const QString linkName = target.def->name;
     if (linkName != QLatin1String("RELATED_FILES") && linkName != QLatin1String("RELATED_HARD_COPIES"))
-        ctx.fail(rc::ERROR, QStringLiteral("E-000012-REQ-UNKNOWN_LINK"),
+        ctx.fail(rc::ERROR, code::UnknownLink,
                  QStringLiteral("%1 does not join a document to a file or hard copy").arg(target.wireId));
     const Rights rights(ctx);
     const QList<ObjRow> docs = rights.require(target.from);
     for (const ObjRow& doc : docs)
         if (doc.value(QStringLiteral("STATUS")) != QLatin1String("UNDEFINED"))
-            ctx.fail(rc::FAILED, QStringLiteral("E-010062-DOC-NOT_WIP"),
+            ctx.fail(rc::FAILED, code::DocumentNotWip,
                      QStringLiteral("the document %1 %2 is not a work-in-progress revision")
                          .arg(doc.key(0), doc.key(1)));
     const QList<ObjRow> children = rights.require(target.to);
@@ -186,7 +242,7 @@ void unlinkAndDeleteFile(MethodContext& ctx) {
         const QString flag = child.value(QStringLiteral("LOCK_FLAG"));
         const QString holder = child.value(QStringLiteral("LOCKED_BY"));
         if (!flag.isEmpty() && flag != QLatin1String("N") && holder != ctx.auth.userName)
-            ctx.fail(rc::FAILED, QStringLiteral("E-050001-FILE-LOCKED"),
+            ctx.fail(rc::FAILED, code::FileLocked,
                      QStringLiteral("the file %1 is locked by %2").arg(child.key(0), holder));
     }
     links.remove(target);
@@ -268,19 +324,25 @@ void unAuthorizeToProject(MethodContext& ctx) {
     const QList<ObjRow> rows = rights.find(ObjKey{parent.type, parent.keys.mid(0, 1)});
     if (rows.isEmpty()) ctx.notFound(parent);
     rights.requireWrite(rows.first());
+    // Each project once: a request naming one many times costs no more than naming it once.
     QStringList projects;
+    QSet<QString> named;
     for (pugi::xml_node child = ctx.call.objects.first_child(); child; child = child.next_sibling()) {
         const QString name = QString::fromUtf8(child.name());
-        if (name.startsWith(QLatin1String("Object"))) projects << linkChangesText(child, "id");
+        if (!name.startsWith(QLatin1String("Object"))) continue;
+        const QString project = linkChangesText(child, "id");
+        if (named.contains(project)) continue;
+        named.insert(project);
+        projects << project;
     }
     if (projects.isEmpty())
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the request names no project"));
+        ctx.fail(rc::ERROR, code::MissingPart, QStringLiteral("the request names no project"));
     const bool recursive = ctx.param("Recursive").compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0;
     for (const QString& project : projects)
         for (const ObjRow& row : rows)
             if (row.value(QStringLiteral("PROJECT_ID")) == project)
                 throw MethodFailure(rc::FAILED,
-                                    Message{QStringLiteral("E-140003-ERR_UNAUTH_OWNER_PROJ"),
+                                    Message{code::OwnerProjectKept,
                                             QStringLiteral("%1 is owned by the project %2").arg(parent.keys.value(0), project),
                                             {DataElement{QStringLiteral("Replace"),
                                                          {{QStringLiteral("Arg1"), parent.keys.value(0)},
@@ -368,7 +430,7 @@ void eoLockObject(MethodContext& ctx) {
     QString eoId = linkChangesText(parent, "EO.EO_ID");
     if (eoId.isEmpty()) eoId = linkChangesText(parent, "EO_USER_TASK.EO_ID");
     if (eoId.isEmpty())
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the IN_OBJECT names no order"));
+        ctx.fail(rc::ERROR, code::MissingPart, QStringLiteral("the IN_OBJECT names no order"));
     const ObjKey object = ctx.objectKey(linkChangesInObject(ctx, 1));
     const QString table = linkChangesAttachTable(ctx, object);
     linkChangesRequireRight(ctx, QStringLiteral("EO"), {eoId});
@@ -379,7 +441,7 @@ void eoLockObject(MethodContext& ctx) {
     if (wanted == QLatin1String("TRUE")) lock = QStringLiteral("Locked");
     else if (wanted == QLatin1String("FALSE")) lock = QStringLiteral("Unlocked");
     else if (!wanted.isEmpty())
-        ctx.fail(rc::ERROR, QStringLiteral("E-000006-REQ-BAD_VALUE"), QStringLiteral("LOCK is TRUE, FALSE or empty"));
+        ctx.fail(rc::ERROR, code::BadValue, QStringLiteral("LOCK is TRUE, FALSE or empty"));
     QVariantList binds{eoId};
     binds << linkChangesToBinds(object);
     Statement exists = ctx.db.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE \"FROM_TYPE\" IN ('EO','EO_ROUTE_STEP') AND "
@@ -415,7 +477,7 @@ void stepObjectResponse(MethodContext& ctx) {
         "\"TASK_STATE\"='OPEN' AND \"PICKUP\"<>'1'"));
     held.bind(1, eoId).bind(2, routeId).bind(3, stepId).bind(4, ctx.auth.userName);
     if (!held.step())
-        ctx.fail(rc::FAILED, QStringLiteral("W-002013-WF-USER-NO-AUTH"),
+        ctx.fail(rc::FAILED, code::NoRight,
                  QStringLiteral("%1 holds no task of step %2 of %3").arg(ctx.auth.userName, stepId, eoId));
     linkChangesRequireObject(ctx, object, false);
     if (object.type->name == QLatin1String("DOC")) {
@@ -425,14 +487,14 @@ void stepObjectResponse(MethodContext& ctx) {
             "f.\"LOCK_FLAG\"<>'' AND f.\"LOCK_FLAG\"<>'N' LIMIT 1"));
         locked.bind(1, object.keys.value(0)).bind(2, object.keys.value(1)).bind(3, object.keys.value(1));
         if (locked.step())
-            ctx.fail(rc::FAILED, QStringLiteral("E-00CNT-1207"),
+            ctx.fail(rc::FAILED, code::FileLockedOut,
                      QStringLiteral("the file %1 of %2 is locked").arg(locked.text(0), object.keys.value(0)));
     }
     const QString asked = ctx.param("RESPONSE").trimmed().toUpper();
     QString response;
     if (asked == QLatin1String("APPROVE")) response = QStringLiteral("APPROVED");
     else if (asked == QLatin1String("REJECT")) response = QStringLiteral("REJECTED");
-    else ctx.fail(rc::ERROR, QStringLiteral("E-000006-REQ-BAD_VALUE"), QStringLiteral("RESPONSE is APPROVE or REJECT"));
+    else ctx.fail(rc::ERROR, code::BadValue, QStringLiteral("RESPONSE is APPROVE or REJECT"));
     QVariantList binds{response, ctx.auth.userName, ctx.today().toString(Qt::ISODate), eoId, routeId, stepId};
     binds << linkChangesToBinds(object);
     const int changed = linkChangesExec(ctx.db,
@@ -480,13 +542,13 @@ void eoObjectSteps(MethodContext& ctx) {
 // "EoAttachObjectToSteps": an object attached to the order attached also to the steps named
 // (STEPS "10;20"), with the lock of its attachment to the order; a step it is attached to
 // already stays as it is. The object must be attached to the order itself, and every step
-// must be one of the order's route.
+// must be one of the order's route. The route's steps and the object's attachments are read
+// once: the method costs a look-up per step named, whatever the route.
+void checkAttachObjectToSteps(MethodContext& ctx) { linkChangesStepsChange(ctx, true); }
+
 void eoAttachObjectToSteps(MethodContext& ctx) {
-    const StepsRequest r = linkChangesStepsRequest(ctx);
-    const QStringList steps = linkChangesSteps(ctx);
-    linkChangesRequireRight(ctx, QStringLiteral("EO"), {r.eoId});
-    linkChangesRequireObject(ctx, r.object, true);
-    linkChangesRequireOpenOrder(ctx, r.eoId);
+    const StepsChange c = linkChangesStepsChange(ctx, true);
+    const StepsRequest& r = c.r;
     linkChangesRequireNotAffected(ctx, r.object);
     QVariantList binds{r.eoId};
     binds << linkChangesToBinds(r.object);
@@ -500,21 +562,14 @@ void eoAttachObjectToSteps(MethodContext& ctx) {
                      .arg(r.object.type->name, r.object.keys.join(QLatin1Char(' ')), r.eoId));
     const QString lock = onOrder.text(0).isEmpty() ? QStringLiteral("Unlocked") : onOrder.text(0);
     const QString revision = onOrder.text(1);
-    for (const QString& step : steps) {
-        Statement known = ctx.db.prepare(
-            QStringLiteral("SELECT 1 FROM \"EO_ROUTE_STEP\" WHERE \"EO_ID\"=? AND \"ROUTE_ID\"=? AND \"STEP_ID\"=?"));
-        known.bind(1, r.eoId).bind(2, r.routeId).bind(3, step);
-        if (!known.step())
-            ctx.fail(rc::FAILED, QStringLiteral("E-030407-OBJ-NOT_FOUND"),
+    const QSet<QString> route = linkChangesRouteSteps(ctx, r);
+    for (const QString& step : c.steps)
+        if (!route.contains(step))
+            ctx.fail(rc::FAILED, code::NotFound,
                      QStringLiteral("the route %1 of %2 has no step %3").arg(r.routeId, r.eoId, step));
-        QVariantList stepBinds{r.eoId, r.routeId, step};
-        stepBinds << linkChangesToBinds(r.object);
-        Statement there = ctx.db.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE \"FROM_TYPE\"='EO_ROUTE_STEP' AND \"FROM_K1\"=? AND "
-                                                        "\"FROM_K2\"=? AND \"FROM_K3\"=? AND ")
-                                             .arg(r.table) +
-                                         QLatin1String(kLinkChangesToMatch));
-        there.bindAll(stepBinds);
-        if (there.step()) continue;
+    const QSet<QString> attached = linkChangesAttachedSteps(ctx, r);
+    for (const QString& step : c.steps) {
+        if (attached.contains(step)) continue;
         linkChangesExec(ctx.db,
                         QStringLiteral("INSERT INTO %1 (\"FROM_TYPE\",\"FROM_K1\",\"FROM_K2\",\"FROM_K3\",\"TO_TYPE\",\"TO_K1\","
                                        "\"TO_K2\",\"LOCK_TYPE\") VALUES ('EO_ROUTE_STEP',?,?,?,?,?,?,?)")
@@ -525,14 +580,15 @@ void eoAttachObjectToSteps(MethodContext& ctx) {
 
 // "EoDetachObjectFromSteps": the object detached from the steps named (STEPS "10;20"); it
 // stays attached to the order. Fails when it was attached to none of them.
+void checkDetachObjectFromSteps(MethodContext& ctx) { linkChangesStepsChange(ctx, false); }
+
 void eoDetachObjectFromSteps(MethodContext& ctx) {
-    const StepsRequest r = linkChangesStepsRequest(ctx);
-    const QStringList steps = linkChangesSteps(ctx);
-    linkChangesRequireRight(ctx, QStringLiteral("EO"), {r.eoId});
-    linkChangesRequireObject(ctx, r.object, false);
-    linkChangesRequireOpenOrder(ctx, r.eoId);
+    const StepsChange c = linkChangesStepsChange(ctx, false);
+    const StepsRequest& r = c.r;
+    const QSet<QString> attached = linkChangesAttachedSteps(ctx, r);
     int removed = 0;
-    for (const QString& step : steps) {
+    for (const QString& step : c.steps) {
+        if (!attached.contains(step)) continue;
         QVariantList binds{r.eoId, r.routeId, step};
         binds << linkChangesToBinds(r.object);
         removed += linkChangesExec(ctx.db,
@@ -545,7 +601,7 @@ void eoDetachObjectFromSteps(MethodContext& ctx) {
     if (removed == 0)
         ctx.fail(rc::FAILED, kLinkNotFound,
                  QStringLiteral("%1 %2 is not attached to the step %3 of %4")
-                     .arg(r.object.type->name, r.object.keys.join(QLatin1Char(' ')), steps.join(QStringLiteral(", ")), r.eoId));
+                     .arg(r.object.type->name, r.object.keys.join(QLatin1Char(' ')), c.steps.join(QStringLiteral(", ")), r.eoId));
 }
 
 }  // namespace
@@ -561,8 +617,8 @@ void addLinkChangeMethods(MethodTable& table) {
     table.insert(QStringLiteral("StepObjectResponse"), {&stepObjectResponse, true});
     table.insert(QStringLiteral("StepObjectResponseWithoutConnection"), {&stepObjectResponse, true});
     table.insert(QStringLiteral("EoObjectSteps"), {&eoObjectSteps});
-    table.insert(QStringLiteral("EoAttachObjectToSteps"), {&eoAttachObjectToSteps, true});
-    table.insert(QStringLiteral("EoDetachObjectFromSteps"), {&eoDetachObjectFromSteps, true});
+    table.insert(QStringLiteral("EoAttachObjectToSteps"), {&eoAttachObjectToSteps, true, false, &checkAttachObjectToSteps});
+    table.insert(QStringLiteral("EoDetachObjectFromSteps"), {&eoDetachObjectFromSteps, true, false, &checkDetachObjectFromSteps});
 }
 
 }  // namespace pdm

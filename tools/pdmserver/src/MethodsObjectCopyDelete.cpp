@@ -6,21 +6,21 @@
 #include "ObjectEditor.h"
 #include "Rights.h"
 #include "Values.h"
+#include "VaultHistory.h"
 #include "WorkRule.h"
 #include "Xml.h"
 
-#include <QRegularExpression>
 
 namespace pdm {
 
 namespace {
 
-const QString kCdNotFound = QStringLiteral("E-030407-OBJ-NOT_FOUND");
+const QString kCdNotFound = code::NotFound;
 
 pugi::xml_node cdObjectElement(MethodContext& ctx, const QString& prefix) {
     const QList<Numbered> found = numberedChildren(ctx.call.objects, prefix);
     if (found.isEmpty())
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the request has no %1").arg(prefix));
+        ctx.fail(rc::ERROR, code::MissingPart, QStringLiteral("the request has no %1").arg(prefix));
     return found.first().node;
 }
 
@@ -87,12 +87,12 @@ void deleteObj(MethodContext& ctx) {
     const ObjectInput input = editor.read(cdObjectElement(ctx, QStringLiteral("IN_OBJECT")));
     const TypeDef& type = *input.type;
     if (input.keys.isEmpty() || input.keys.first().isEmpty())
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the object is named without its key"));
+        ctx.fail(rc::ERROR, code::MissingPart, QStringLiteral("the object is named without its key"));
     const bool all = ctx.param("DeleteAll").compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0;
     QStringList keys = input.keys;
     if (all) keys = keys.mid(0, 1);
     else if (!input.key().full())
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the revision is not named"));
+        ctx.fail(rc::ERROR, code::MissingPart, QStringLiteral("the revision is not named"));
     // An object the user may not read is answered as one that does not exist.
     const Rights rights(ctx);
     const QList<ObjRow> rows = rights.find(ObjKey{&type, keys});
@@ -104,14 +104,14 @@ void deleteObj(MethodContext& ctx) {
         rights.requireWrite(row);
         const QString text = row.keyValues().join(QLatin1Char(' '));
         if (type.hasStatus() && row.value(QStringLiteral("STATUS")) != QLatin1String("UNDEFINED"))
-            ctx.fail(rc::FAILED, QStringLiteral("E-000405-TRANS-NOT_EDITABLE"),
+            ctx.fail(rc::FAILED, code::NotEditable,
                      QStringLiteral("%1 %2 is %3, not in work").arg(type.name, text, row.value(QStringLiteral("STATUS"))));
         const QString parent = cdUsedAsChildBy(ctx, row, everyRevision);
         if (!parent.isEmpty())
-            ctx.fail(rc::FAILED, QStringLiteral("E-010066-STRUCT-IN_USE"),
+            ctx.fail(rc::FAILED, code::InUse,
                      QStringLiteral("%1 %2 is used in the structure of %3").arg(type.name, text, parent));
         if (cdLockedByOpenOrder(ctx, row))
-            ctx.fail(rc::FAILED, QStringLiteral("W-000529-WFKF-LOCK-OBJ"),
+            ctx.fail(rc::FAILED, code::LockedByOrder,
                      QStringLiteral("%1 %2 is locked by an open engineering order").arg(type.name, text));
         // Deleting it would take a link (or a document's file) from a revision out of work.
         WorkRule(ctx).requireNoLinkFromFrozen(row, everyRevision);
@@ -178,14 +178,10 @@ void copyObject(MethodContext& ctx) {
     }
     while (keys.size() < type.keys.size()) keys << QString();
     if (keys.first().isEmpty()) keys.first() = cdNextKey(ctx, type, original.key(0));
-    if (cdHasRevision(type)) keys[1] = QStringLiteral("A");
-    static const QRegularExpression bad(QStringLiteral("[^A-Za-z0-9._-]"));
-    for (const QString& k : keys)
-        if (bad.match(k).hasMatch())
-            ctx.fail(rc::FAILED, QStringLiteral("E-000018-TRANS-INVLD_IDENT_FLD_VAL"),
-                     QStringLiteral("%1 is invalid in identifier %2, in class %3").arg(bad.match(k).captured(0), k, type.name));
+    if (cdHasRevision(type)) keys[1] = type.firstRevision();
+    for (int k = 0; k < keys.size(); ++k) editor.checkKeyValue(type, type.keys.at(k), keys.at(k), type.name);
     if (!ctx.store.find(ObjKey{&type, keys.mid(0, 1)}).isEmpty())
-        ctx.fail(rc::FAILED, QStringLiteral("E-000402-TRANS-DUPLICATEDKEY"),
+        ctx.fail(rc::FAILED, code::DuplicateKey,
                  QStringLiteral("%1 %2 exists already").arg(type.name, keys.first()));
     editor.requireKeyFreeInAnyCase(type, keys.first());
 
@@ -205,6 +201,9 @@ void copyObject(MethodContext& ctx) {
     if (type.projectOwned() && !type.keys.contains(QStringLiteral("PROJECT_ID")))
         set(QStringLiteral("PROJECT_ID"), ctx.auth.currentProject);
     editor.insertChecked(copy);
+    recordVaultEvent(ctx, type, copy.key(0),
+                     VaultEvent{QStringLiteral("CREATE"), QString(), QString(), copy.key(1), QString(),
+                                QStringLiteral("Copy of %1").arg(original.keyValues().join(QLatin1Char(' ')))});
     editor.writeReply(copy, source.typeName);
 }
 

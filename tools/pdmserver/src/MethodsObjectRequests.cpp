@@ -17,7 +17,7 @@ const QString kStepType = QStringLiteral("EO_ROUTE_STEP");
 pugi::xml_node firstInObject(MethodContext& ctx) {
     const QList<Numbered> inObjects = numberedChildren(ctx.call.objects, QStringLiteral("IN_OBJECT"));
     if (inObjects.isEmpty())
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the request has no IN_OBJECT"));
+        ctx.fail(rc::ERROR, code::MissingPart, QStringLiteral("the request has no IN_OBJECT"));
     return inObjects.first().node;
 }
 
@@ -27,7 +27,7 @@ void createObject(MethodContext& ctx, bool modification) {
     ObjectEditor editor(ctx);
     const ObjectInput input = editor.read(firstInObject(ctx));
     if (modification != (input.type->name == QLatin1String("MODIFICATION")))
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
+        ctx.fail(rc::ERROR, code::MissingPart,
                  modification ? QStringLiteral("CreateTop creates modifications only")
                               : QStringLiteral("modifications are created with CreateTop"));
     editor.writeReply(editor.create(input), input.typeName);
@@ -41,7 +41,7 @@ void updateTop(MethodContext& ctx) {
     ObjectEditor editor(ctx);
     const ObjectInput input = editor.read(firstInObject(ctx));
     if (input.type->name != QLatin1String("MODIFICATION"))
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("UpdateTop updates modifications only"));
+        ctx.fail(rc::ERROR, code::MissingPart, QStringLiteral("UpdateTop updates modifications only"));
     editor.writeReply(editor.update(input), input.typeName);
 }
 
@@ -54,13 +54,13 @@ void setStepAttributes(MethodContext& ctx) {
     ObjectEditor editor(ctx);
     const ObjectInput input = editor.read(firstInObject(ctx));
     if (input.type->name != kStepType)
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
+        ctx.fail(rc::ERROR, code::MissingPart,
                  QStringLiteral("%1 is not a route step").arg(input.typeName));
     if (input.key().full()) {
         const QList<ObjRow> found = Rights(ctx).find(input.key());
         const QString status = found.isEmpty() ? QString() : found.first().value(QStringLiteral("STATUS"));
         if (!found.isEmpty() && status != QLatin1String("WAITING"))
-            ctx.fail(rc::FAILED, QStringLiteral("W-000532-WRKF-NO_UPD_PROCCESS"),
+            ctx.fail(rc::FAILED, code::NoUpdateInProcess,
                      QStringLiteral("the step %1 of %2 is %3").arg(input.keys[2], input.keys[0], status));
     }
     editor.writeReply(editor.update(input), input.typeName);
@@ -90,12 +90,12 @@ void getStepAttrs(MethodContext& ctx) {
     }
     const TypeDef* type = ctx.schema.type(typeName);
     if (!type || type->name != kStepType)
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
+        ctx.fail(rc::ERROR, code::MissingPart,
                  QStringLiteral("the request names no route step (\"%1\")").arg(typeName));
     ObjKey key{type, {}};
     for (const QString& k : type->keys) {
         if (!keyValues.contains(k))
-            ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the step is named without %1").arg(k));
+            ctx.fail(rc::ERROR, code::MissingPart, QStringLiteral("the step is named without %1").arg(k));
         key.keys << keyValues.value(k);
     }
     QStringList fields = ctx.selectFields();

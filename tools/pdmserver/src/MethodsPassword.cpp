@@ -16,10 +16,10 @@ namespace {
 void changePassword(MethodContext& ctx) {
     const QString newPassword = ctx.param("NEW_PASSWORD");
     if (newPassword.isEmpty())
-        ctx.fail(rc::ERROR, QStringLiteral("E-000006-REQ-BAD_VALUE"), QStringLiteral("the new password is empty"));
+        ctx.fail(rc::ERROR, code::BadValue, QStringLiteral("the new password is empty"));
     QString refusal;
     if (!ctx.server.checkPassword(ctx.db, ctx.auth, ctx.auth.userName, ctx.param("OLD_PASSWORD"), ctx.http, &refusal))
-        ctx.fail(rc::FAILED, QStringLiteral("E-060001-AUTH-LOGIN_FAILED"),
+        ctx.fail(rc::FAILED, code::LoginFailed,
                  refusal.isEmpty() ? QStringLiteral("the old password is wrong") : refusal);
     Statement st = ctx.db.prepare(QStringLiteral("UPDATE \"USERS\" SET \"PASSWORD_HASH\"=? WHERE \"USER_NAME\"=?"));
     st.bind(1, hashPassword(newPassword)).bind(2, ctx.auth.userName);

@@ -23,7 +23,7 @@ void changeProject(MethodContext& ctx) {
     const QString wanted = ctx.param("Project");
     const bool byName = ctx.param("ByName").trimmed().compare(QStringLiteral("Yes"), Qt::CaseInsensitive) == 0;
     if (wanted.isEmpty())
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the request names no Project"));
+        ctx.fail(rc::ERROR, code::MissingPart, QStringLiteral("the request names no Project"));
 
     // By name, a project of that identifier when none has that name: the task list hands over a
     // task's project by its identifier as the name of the project to change to.
@@ -34,13 +34,13 @@ void changeProject(MethodContext& ctx) {
     find.bind(1, wanted);
     if (byName) find.bind(2, wanted).bind(3, wanted);
     if (!find.step())
-        ctx.fail(rc::FAILED, QStringLiteral("E-030407-OBJ-NOT_FOUND"),
+        ctx.fail(rc::FAILED, code::NotFound,
                  byName ? QStringLiteral("no PROJECT with the name %1").arg(wanted)
                         : QStringLiteral("no PROJECT with the keys %1").arg(wanted));
     const QString projectId = find.text(0);
     const QString name = find.text(1);
     if (!ctx.auth.memberships.contains(projectId))
-        ctx.fail(rc::FAILED, QStringLiteral("E-140004-NOT_PROJECT_MEMBER"),
+        ctx.fail(rc::FAILED, code::NotProjectMember,
                  QStringLiteral("%1 is not a member of the project %2").arg(ctx.auth.userName, projectId));
 
     if (!ctx.auth.sessionId.isEmpty()) {

@@ -23,7 +23,7 @@ bool supplierBefore(const Linked& a, const Linked& b) {
 void approvedSuppliers(MethodContext& ctx) {
     const ObjKey key = ctx.requiredInObject();
     if (!ctx.call.hasParam("MANUF_ID") || !ctx.call.hasParam("MANUF_CAT_NO"))
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
+        ctx.fail(rc::ERROR, code::MissingPart,
                  QStringLiteral("the request names no manufacturer part (MANUF_ID and MANUF_CAT_NO)"));
     const QString manufacturer = ctx.param("MANUF_ID");
     const QString part = ctx.param("MANUF_CAT_NO");

@@ -8,6 +8,8 @@
 #include "ServerLog.h"
 #include "Values.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <limits>
 #include <optional>
@@ -354,7 +356,7 @@ struct TreeBuilder {
                 std::optional<bool> has;
                 if (batch && k.obj.type->name != QLatin1String("EO"))
                     has = withKids.value(k.obj.type).contains(k.obj.keyValues().join(QLatin1Char('|')));
-                kids.append({std::move(k), has});
+                kids.append({std::move(k), has, QString()});
             }
             return kids;
         }
@@ -427,26 +429,26 @@ void checkTreeRoot(MethodContext& ctx, const ObjRow& root, const RevisionRule& r
     const bool releasedStatus = status == QLatin1String("RELEASED") || status == QLatin1String("UNDER_CHANGE") ||
                                 status == QLatin1String("OBSOLETE");
     if (rule.wip && releasedStatus)
-        ctx.fail(rc::FAILED, QStringLiteral("E-010095-STRUCT-WRONG_MODE"),
+        ctx.fail(rc::FAILED, code::WrongMode,
                  QStringLiteral("%1 is %2 and opens in the released mode").arg(root.keyValues().join(QLatin1Char(' ')), status));
     if (!rule.wip && status == QLatin1String("UNDEFINED"))
-        ctx.fail(rc::FAILED, QStringLiteral("E-010095-STRUCT-WRONG_MODE"),
+        ctx.fail(rc::FAILED, code::WrongMode,
                  QStringLiteral("%1 is UNDEFINED and opens in the work-in-progress mode").arg(root.keyValues().join(QLatin1Char(' '))));
     if (rule.wip) return;
     const QString from = root.value(QStringLiteral("DATE_EFF_FROM"));
     QString thru = root.value(QStringLiteral("DATE_EFF_THRU"));
     if (thru.isEmpty()) thru = QString::fromLatin1(kForeverIso);
     if (from.isEmpty()) {
-        ctx.warn(QStringLiteral("W-010004-EFF-NEVER_EFFECTIVE"),
+        ctx.warn(code::NeverEffective,
                  QStringLiteral("%1 has never been effective").arg(root.keyValues().join(QLatin1Char(' '))));
         return;
     }
     if (ctx.param("Date").trimmed().isEmpty()) return;
     if (rule.dateIso < from)
-        ctx.fail(rc::FAILED, QStringLiteral("E-010091-EFF-DATE_BEFORE_FROM"),
+        ctx.fail(rc::FAILED, code::BeforeEffective,
                  QStringLiteral("%1 is effective from %2").arg(root.keyValues().join(QLatin1Char(' ')), isoDateToWire(from)));
     if (rule.dateIso > thru)
-        ctx.fail(rc::FAILED, QStringLiteral("E-010092-EFF-DATE_AFTER_THRU"),
+        ctx.fail(rc::FAILED, code::AfterEffective,
                  QStringLiteral("%1 is effective through %2").arg(root.keyValues().join(QLatin1Char(' ')), isoDateToWire(thru)));
 }
 
@@ -607,7 +609,7 @@ void selkoQuery(MethodContext& ctx) {
     const QString typeName = queriedType(ctx);
     const TypeDef* type = ctx.schema.type(typeName);
     if (!type)
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
+        ctx.fail(rc::ERROR, code::MissingPart,
                  QStringLiteral("the query names no known object type (\"%1\")").arg(typeName));
     ObjectConditions resolver(ctx, *type);
     KeySets keySets(ctx.db);
@@ -663,7 +665,7 @@ void queryCollection(MethodContext& ctx) {
     const RowValues values(writer.fields());
     for (const ObjRow& r : rows) writer.addRow(values.values(&r));
     if (missing > 0)
-        ctx.warn(QStringLiteral("W-030408-OBJ-SOME_NOT_FOUND"),
+        ctx.warn(code::SomeNotFound,
                  QStringLiteral("%1 of the objects were not found: %2").arg(missing).arg(missingKeys.join(QStringLiteral(", "))));
 }
 
@@ -672,11 +674,11 @@ void queryCollection(MethodContext& ctx) {
 void queryTaskRelatedObjects(MethodContext& ctx) {
     const ObjKey task = ctx.requiredInObject();
     if (task.type->name != QLatin1String("EO_USER_TASK") || !task.full())
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
+        ctx.fail(rc::ERROR, code::MissingPart,
                  QStringLiteral("the IN_OBJECT must be an EO_USER_TASK with EO_ID, ROUTE_ID and STEP_ID"));
     const LinkDef* link = ctx.schema.link(linkId(ctx));
     if (!link || !kAttachmentLinks.contains(link->name))
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
+        ctx.fail(rc::ERROR, code::MissingPart,
                  QStringLiteral("LINK1 must name an attachment link (RELATED_ITEM, RELATED_DOC, ...)"));
     // The step of an order the user may not read lists nothing, as an unknown one; of the
     // attachments only those the user may read.
@@ -705,7 +707,7 @@ void queryTaskRelatedObjects(MethodContext& ctx) {
 void linkQuery(MethodContext& ctx) {
     const ObjKey key = ctx.requiredInObject();
     const QString id = linkId(ctx);
-    if (id.isEmpty()) ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the request names no link"));
+    if (id.isEmpty()) ctx.fail(rc::ERROR, code::MissingPart, QStringLiteral("the request names no link"));
     const RevisionRule rule = ctx.revisionRule(true);
     const Rights rights(ctx);
     QList<Linked> rows;
@@ -718,27 +720,65 @@ void linkQuery(MethodContext& ctx) {
 
 namespace {
 
-// "SelkoWhereUsed": one level up: the parents holding a structure line to the object
-// (or, for a file, the documents holding it), filtered by the revision option.
+// "SelkoWhereUsed": the parents holding a structure line to the object (or, for a file, the
+// documents holding it), filtered by the revision option; then, level by level, the parents of
+// those up to the top objects, nearest level first, each revision once (each object's parents
+// asked once, so a structure that holds the same part twice, or a loop, ends); above the first
+// level only parents of the row's own type (an assembly's assemblies, a document's documents:
+// not the folders that file a document). A request that
+// names a link (LINK1, as a folder of a multi-object tree sends it: the tree nests the levels
+// itself, each parent's node with a folder of its own) gets the first level only.
 void whereUsed(MethodContext& ctx) {
     const ObjKey key = ctx.requiredInObject();
     const RevisionRule rule = ctx.revisionRule(true);
+    const bool oneLevel = !numberedChildren(ctx.call.objects, QStringLiteral("LINK")).isEmpty();
     QString id = linkId(ctx);
+    const auto structureUses = [&](const QString& type) {
+        QList<Schema::LinkUse> uses;
+        for (const Schema::LinkUse& u : ctx.schema.linkUses(QStringLiteral("PARENT_LINKS"), type)) uses << u;
+        return uses;
+    };
     QList<Schema::LinkUse> uses;
     if (id.isEmpty() || id == QLatin1String("PARENT_LINKS") || id == QLatin1String("CHILD_LINKS")) {
-        for (const Schema::LinkUse& u : ctx.schema.linkUses(QStringLiteral("PARENT_LINKS"), key.type->name)) uses << u;
+        uses = structureUses(key.type->name);
         if (uses.isEmpty()) uses = ctx.schema.linkUses(QStringLiteral("RELATED_DOCS"), key.type->name);
     } else {
         for (const Schema::LinkUse& u : ctx.schema.linkUses(id, key.type->name))
             if (!u.forward) uses << u;
     }
     const Rights rights(ctx);
+    const auto parentsOf = [&](const ObjKey& child, const QList<Schema::LinkUse>& childUses) {
+        QList<Linked> found;
+        for (const Schema::LinkUse& use : childUses)
+            found += ctx.store.follow(*use.def, false, child, rule, use.def->name == QLatin1String("CHILD_LINKS"),
+                                      rights.readable());
+        sortLinkedByKey(found);
+        return found;
+    };
     QList<Linked> rows;
-    if (readableOrMissing(ctx, key))
-        for (const Schema::LinkUse& use : uses)
-            rows += ctx.store.follow(*use.def, false, key, rule, use.def->name == QLatin1String("CHILD_LINKS"),
-                                     rights.readable());
-    sortLinkedByKey(rows);
+    if (readableOrMissing(ctx, key)) {
+        QList<Linked> level = parentsOf(key, uses);
+        QSet<QString> asked{key.type->name + QLatin1Char('|') + key.keys.value(0)};
+        QSet<QString> listed;
+        while (!level.isEmpty()) {
+            QList<Linked> next;
+            for (Linked& parent : level) {
+                const QString master = parent.obj.type->name + QLatin1Char('|') + parent.obj.key(0);
+                const QString revision = master + QLatin1Char('|') + parent.obj.keyValues().join(QLatin1Char('|'));
+                if (listed.contains(revision)) continue;
+                listed.insert(revision);
+                if (!oneLevel && !asked.contains(master)) {
+                    asked.insert(master);
+                    for (Linked& above :
+                         parentsOf(ObjKey{parent.obj.type, parent.obj.keyValues()}, structureUses(parent.obj.type->name)))
+                        if (above.obj.type == parent.obj.type) next.append(std::move(above));
+                }
+                rows.append(std::move(parent));
+            }
+            sortLinkedByKey(next);
+            level = std::move(next);
+        }
+    }
     writeLinkedRows(ctx, rows, ctx.selectFields());
 }
 
@@ -790,7 +830,7 @@ private:
 void linkQueryWithCondition(MethodContext& ctx) {
     const ObjKey key = ctx.requiredInObject();
     const QString id = linkId(ctx);
-    if (id.isEmpty()) ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the request names no link"));
+    if (id.isEmpty()) ctx.fail(rc::ERROR, code::MissingPart, QStringLiteral("the request names no link"));
     const QList<Condition> conditions = readConditions(ctx.call.objects);
     const Rights rights(ctx);
     QList<Linked> rows;
@@ -837,7 +877,7 @@ void getUserProjects(MethodContext& ctx) {
     const TypeDef* project = ctx.schema.type(QStringLiteral("PROJECT"));
     const QString lowest = ctx.param("LEVEL").trimmed().toUpper();
     if (!lowest.isEmpty() && lowest != QLatin1String("VIEWER") && lowest != QLatin1String("DESIGNER"))
-        ctx.fail(rc::ERROR, QStringLiteral("E-000006-REQ-BAD_VALUE"),
+        ctx.fail(rc::ERROR, code::BadValue,
                  QStringLiteral("the LEVEL \"%1\" is neither VIEWER nor DESIGNER").arg(lowest));
     const bool anyMember = lowest == QLatin1String("VIEWER");
     RowsetWriter writer(ctx.deResult, ctx.fieldsOrDefault(*project));
@@ -860,7 +900,7 @@ void getUserProjects(MethodContext& ctx) {
 void queryObjectMappings(MethodContext& ctx) {
     const QList<Numbered> inObjects = numberedChildren(ctx.call.objects, QStringLiteral("IN_OBJECT"));
     if (inObjects.isEmpty())
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the request has no IN_OBJECT"));
+        ctx.fail(rc::ERROR, code::MissingPart, QStringLiteral("the request has no IN_OBJECT"));
     const ObjKey object = ctx.objectKey(inObjects.first().node);
     QString eoType;
     for (const Numbered& n : numberedChildren(ctx.call.objects, QStringLiteral("IN_OBJECT"))) {

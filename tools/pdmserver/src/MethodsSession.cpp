@@ -33,7 +33,7 @@ void connectMethod(MethodContext& ctx) {
         QString refusal;
         if (ci.userName != ctx.auth.userName || ci.password.isEmpty() ||
             !ctx.server.checkPassword(ctx.db, ctx.auth, ci.userName, ci.password, ctx.http, &refusal))
-            ctx.fail(rc::FAILED, QStringLiteral("E-060001-AUTH-LOGIN_FAILED"),
+            ctx.fail(rc::FAILED, code::LoginFailed,
                      !refusal.isEmpty() ? refusal
                                         : QStringLiteral("a session is opened only with the password of the request's ConnectInfo"));
         ctx.auth.passwordChecked = true;
@@ -64,14 +64,15 @@ void connectMethod(MethodContext& ctx) {
 
 void disconnectMethod(MethodContext& ctx) {
     if (ctx.auth.sessionId.isEmpty() || !ctx.server.endSession(ctx.db, ctx.auth.sessionId))
-        ctx.fail(rc::FAILED, QStringLiteral("E-060002-AUTH-NO_SESSION"), QStringLiteral("the request has no session to end"));
+        ctx.fail(rc::FAILED, code::NoSession, QStringLiteral("the request has no session to end"));
 }
 
 // The tasks the to-do list shows: open, of an order that is neither suspended nor closed.
 void getTaskCount(MethodContext& ctx) {
     Statement st = ctx.db.prepare(QStringLiteral(
         "SELECT COUNT(*) FROM \"EO_USER_TASK\" t JOIN \"EO\" e ON e.\"EO_ID\"=t.\"EO_ID\" "
-        "WHERE t.\"USER_NAME\"=? AND t.\"TASK_STATE\"='OPEN' AND e.\"STATUS\" NOT IN ('SUSPENDED','COMPLETED','CANCELLED')"));
+        "WHERE t.\"USER_NAME\"=? AND t.\"TASK_STATE\"='OPEN' AND (e.\"STATUS\" NOT IN ('SUSPENDED','COMPLETED','CANCELLED') "
+        "OR t.\"TASK_KIND\"='COMPLETED_EO')"));
     st.bind(1, ctx.auth.userName);
     const qint64 count = st.step() ? st.integer(0) : 0;
     ctx.deResult.append_child(pugi::node_pcdata).set_value(QByteArray::number(count).constData());

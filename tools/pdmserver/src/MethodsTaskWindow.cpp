@@ -14,8 +14,8 @@ namespace pdm {
 
 namespace {
 
-const QString kTaskWindowNoAuth = QStringLiteral("W-002013-WF-USER-NO-AUTH");
-const QString kTaskWindowProgress = QStringLiteral("E-000039-WF-PROGRESS");
+const QString kTaskWindowNoAuth = code::NoRight;
+const QString kTaskWindowProgress = code::TaskWindowProgress;
 
 void taskWindowExec(Database& db, const QString& sql, const QVariantList& values) {
     Statement st = db.prepare(sql);
@@ -32,7 +32,7 @@ struct ActiveStep {
 ActiveStep taskWindowActiveStep(MethodContext& ctx) {
     const ObjKey key = ctx.requiredInObject();
     if (key.type->name != QLatin1String("EO_USER_TASK") || !key.full())
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
+        ctx.fail(rc::ERROR, code::MissingPart,
                  QStringLiteral("the IN_OBJECT must be an EO_USER_TASK with EO_ID, ROUTE_ID and STEP_ID"));
     ActiveStep a{key.keys[0], key.keys[1], key.keys[2], QString()};
     Statement st = ctx.db.prepare(QStringLiteral(
@@ -54,7 +54,7 @@ ActiveStep taskWindowActiveStep(MethodContext& ctx) {
 ObjKey taskWindowOrder(MethodContext& ctx) {
     const ObjKey key = ctx.requiredInObject();
     if (key.type->name != QLatin1String("EO") || key.keys.isEmpty())
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the IN_OBJECT must be an EO"));
+        ctx.fail(rc::ERROR, code::MissingPart, QStringLiteral("the IN_OBJECT must be an EO"));
     return key;
 }
 
@@ -139,7 +139,7 @@ void authorizedUsers(MethodContext& ctx) {
 void userByGroup(MethodContext& ctx) {
     const ObjKey key = ctx.requiredInObject();
     if (key.type->name != QLatin1String("GROUPS") || key.keys.isEmpty())
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
+        ctx.fail(rc::ERROR, code::MissingPart,
                  QStringLiteral("the IN_OBJECT must be a GROUPS with GROUP_NAME"));
     writeTaskWindowUsers(ctx, workflowGroupMembers(ctx, key.keys.first()));
 }

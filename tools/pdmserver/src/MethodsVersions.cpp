@@ -13,17 +13,17 @@
 #include "ObjectEditor.h"
 #include "Rights.h"
 #include "Values.h"
+#include "VaultHistory.h"
 #include "Xml.h"
 
 #include <QSet>
-#include <QTime>
 
 namespace pdm {
 
 namespace {
 
-const QString kVerNotEditable = QStringLiteral("E-000405-TRANS-NOT_EDITABLE");
-const QString kVerLocked = QStringLiteral("W-000529-WFKF-LOCK-OBJ");
+const QString kVerNotEditable = code::NotEditable;
+const QString kVerLocked = code::LockedByOrder;
 
 int verExec(Database& db, const QString& sql, const QVariantList& values) { return db.run(sql, values); }
 
@@ -37,10 +37,10 @@ QString verNextRevision(const TypeDef& type, const QString& revision) {
 ObjRow verTarget(MethodContext& ctx) {
     const ObjKey key = ctx.requiredInObject();
     if (!key.type->revisioned() || !key.type->hasStatus())
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
+        ctx.fail(rc::ERROR, code::MissingPart,
                  QStringLiteral("%1 has no revisions").arg(key.type->name));
     if (!key.full())
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
+        ctx.fail(rc::ERROR, code::MissingPart,
                  QStringLiteral("the request names no revision of %1 %2").arg(key.type->name, key.keys.value(0)));
     const Rights rights(ctx);
     const ObjRow row = rights.require(key).first();
@@ -75,16 +75,7 @@ void verSetFields(MethodContext& ctx, const ObjRow& row, const QList<QPair<QStri
 // A vault-history row of the object's key, after the last one.
 void verHistory(MethodContext& ctx, const ObjRow& row, const QString& action, const QString& checkType,
                 const QString& from, const QString& to, const QString& comment) {
-    Statement seq = ctx.db.prepare(QStringLiteral(
-        "SELECT COALESCE(MAX(CAST(\"SEQ\" AS INTEGER)),0)+1 FROM \"VAULT_HISTORY\" WHERE \"OBJECT_TYPE\"=? AND \"OBJECT_KEY\"=?"));
-    seq.bindAll({row.type->name, row.key(0)});
-    const qint64 next = seq.step() ? seq.integer(0) : 1;
-    verExec(ctx.db,
-            QStringLiteral("INSERT INTO \"VAULT_HISTORY\" (\"OBJECT_TYPE\",\"OBJECT_KEY\",\"SEQ\",\"ACTION\",\"CHECK_TYPE\","
-                           "\"USER_NAME\",\"ACTION_DATE\",\"ACTION_TIME\",\"REVISION_FROM\",\"REVISION_TO\",\"EO_ID\","
-                           "\"COMMENTS\") VALUES (?,?,?,?,?,?,?,?,?,?,'',?)"),
-            {row.type->name, row.key(0), QString::number(next), action, checkType, ctx.auth.userName, dateToIso(ctx.today()),
-             QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), from, to, comment});
+    recordVaultEvent(ctx, *row.type, row.key(0), VaultEvent{action, checkType, from, to, QString(), comment});
 }
 
 // True when the revision is attached, locked, to an order that is still open.
@@ -162,17 +153,21 @@ void checkOutObject(MethodContext& ctx) {
     const ObjRow row = verTarget(ctx);
     const QString status = row.value(QStringLiteral("STATUS"));
     if (status == QLatin1String("UNDER_CHANGE"))
-        ctx.fail(rc::FAILED, QStringLiteral("E-010107-REV-ALREADY_OUT"),
+        ctx.fail(rc::FAILED, code::AlreadyOut,
                  QStringLiteral("%1 %2 is already checked out").arg(row.type->name, verText(row)));
     if (status != QLatin1String("RELEASED"))
-        ctx.fail(rc::FAILED, QStringLiteral("E-010109-REV-NOT_RELEASED"),
+        ctx.fail(rc::FAILED, code::NotReleased,
                  QStringLiteral("%1 %2 is %3, not released").arg(row.type->name, verText(row), status));
     QString revision = ctx.param("NewRevision").trimmed();
     const bool manual = !revision.isEmpty();
+    // A revision given by hand is a key as any other: as long as the field and of the
+    // characters keys allow (a path, a blank or markup there would name files and rows of
+    // no other key).
+    if (manual) editor.checkKeyValue(*row.type, row.type->keys.value(1), revision, row.type->name, QStringLiteral("NewRevision"));
     if (!manual) revision = verNextRevision(*row.type, row.key(1));
     if (revision.isEmpty())
         throw MethodFailure(rc::FAILED,
-                            Message{QStringLiteral("E-010108-REV-NO_NEXT"),
+                            Message{code::NoNextRevision,
                                     QStringLiteral("the revision %1 of %2 has no next revision").arg(row.key(1), row.key(0)),
                                     {DataElement{QStringLiteral("Replace"),
                                                  {{QStringLiteral("Arg1"), row.key(0)}, {QStringLiteral("Arg2"), row.key(1)}}}}});
@@ -180,7 +175,7 @@ void checkOutObject(MethodContext& ctx) {
     // alone ("b" beside B) would be found for both by a query.
     for (const ObjRow& other : ctx.store.find(ObjKey{row.type, {row.key(0)}}))
         if (other.key(1).compare(revision, Qt::CaseInsensitive) == 0)
-            ctx.fail(rc::FAILED, QStringLiteral("E-000402-TRANS-DUPLICATEDKEY"),
+            ctx.fail(rc::FAILED, code::DuplicateKey,
                      QStringLiteral("%1 %2 %3 exists already").arg(row.type->name, row.key(0), other.key(1)));
 
     const TypeDef& type = *row.type;
@@ -249,7 +244,7 @@ void undoCheckOut(MethodContext& ctx) {
     const QString previous = row.value(QStringLiteral("PREV_REVISION"));
     const auto prev = verRevision(ctx, row.type, row.key(0), previous);
     if (!prev)
-        ctx.fail(rc::FAILED, QStringLiteral("E-010110-REV-NOT_CHECKED_OUT"),
+        ctx.fail(rc::FAILED, code::NotCheckedOut,
                  QStringLiteral("%1 %2 was not checked out from another revision").arg(row.type->name, verText(row)));
     if (row.value(QStringLiteral("STATUS")) != QLatin1String("UNDEFINED"))
         ctx.fail(rc::FAILED, kVerNotEditable,
@@ -287,7 +282,7 @@ void undoCheckIn(MethodContext& ctx) {
     ObjectEditor editor(ctx);
     const ObjRow row = verTarget(ctx);
     auto refuse = [&](const QString& why) {
-        ctx.fail(rc::FAILED, QStringLiteral("E-010111-REV-UNDO_NOT_ALLOWED"),
+        ctx.fail(rc::FAILED, code::UndoNotAllowed,
                  QStringLiteral("the check-in of %1 %2 cannot be taken back: %3").arg(row.type->name, verText(row), why));
     };
     if (row.value(QStringLiteral("STATUS")) != QLatin1String("RELEASED")) refuse(QStringLiteral("it is not released"));
@@ -321,7 +316,7 @@ void changeObsolete(MethodContext& ctx, bool makeObsolete) {
     if (!ctx.auth.admin) {
         const QString project = Rights(ctx).ownerProject(row);
         if (ctx.auth.memberships.value(project) != QLatin1String("MANAGER"))
-            ctx.fail(rc::FAILED, QStringLiteral("W-002013-WF-USER-NO-AUTH"),
+            ctx.fail(rc::FAILED, code::NoRight,
                      QStringLiteral("%1 is not a MANAGER in the project %2").arg(ctx.auth.userName, project));
     }
     const QString from = makeObsolete ? QStringLiteral("RELEASED") : QStringLiteral("OBSOLETE");
@@ -354,24 +349,26 @@ VerProjectChange verReadProjectChange(MethodContext& ctx) {
     const ObjKey key = ctx.requiredInObject();
     const QList<ObjRow> rows = rights.require(key);
     if (!key.type->projectOwned())
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
+        ctx.fail(rc::ERROR, code::MissingPart,
                  QStringLiteral("%1 objects belong to no project").arg(key.type->name));
     change.object = rows.first();
+    QSet<QString> named;  // a project named many times is looked up once
     for (const Numbered& n : numberedChildren(ctx.call.objects, QStringLiteral("Object"))) {
         const QString id = elementText(childElement(n.node, "id")).trimmed();
-        if (id.isEmpty() || change.projects.contains(id)) continue;
+        if (id.isEmpty() || named.contains(id)) continue;
+        named.insert(id);
         if (ctx.store.find(ObjKey{ctx.schema.type(QStringLiteral("PROJECT")), {id}}).isEmpty())
-            ctx.fail(rc::FAILED, QStringLiteral("E-030407-OBJ-NOT_FOUND"), QStringLiteral("no PROJECT with the keys %1").arg(id));
+            ctx.fail(rc::FAILED, code::NotFound, QStringLiteral("no PROJECT with the keys %1").arg(id));
         change.projects << id;
     }
     if (change.projects.isEmpty())
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the request names no project"));
+        ctx.fail(rc::ERROR, code::MissingPart, QStringLiteral("the request names no project"));
     change.recursive = ctx.param("Recursive").trimmed().compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0;
     const ObjRow& object = change.object;
     const QString owner = object.value(QStringLiteral("PROJECT_ID"));
     if (object.value(QStringLiteral("DESIGN_EXTERN")).compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0 ||
         (!ctx.auth.admin && !ctx.auth.memberships.contains(owner)))
-        ctx.fail(rc::FAILED, QStringLiteral("E-140002-ERR_DESIGN_EXTERN"),
+        ctx.fail(rc::FAILED, code::DesignedOutside,
                  QStringLiteral("%1 %2 is designed outside your projects").arg(object.type->name, object.key(0)));
     rights.requireWrite(object);
     return change;
@@ -430,7 +427,7 @@ QString verOwner(MethodContext& ctx, const QString& type, const QString& key) {
 void authorizeToProject(MethodContext& ctx) {
     const VerProjectChange change = verReadProjectChange(ctx);
     if (change.object.value(QStringLiteral("STATUS")) == QLatin1String("OBSOLETE"))
-        ctx.fail(rc::FAILED, QStringLiteral("W-000028-AUTH-OBSOLETE"),
+        ctx.fail(rc::FAILED, code::AuthObsolete,
                  QStringLiteral("%1 %2 is obsolete and cannot be authorised").arg(change.object.type->name, verText(change.object)));
     const Rights rights(ctx);
     for (const auto& [type, key] : verReached(ctx, change.object, change.recursive)) {
@@ -448,11 +445,11 @@ void authorizeToProject(MethodContext& ctx) {
 void changeProjectOwnership(MethodContext& ctx) {
     const VerProjectChange change = verReadProjectChange(ctx);
     if (change.projects.size() != 1)
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("one owner project is named"));
+        ctx.fail(rc::ERROR, code::MissingPart, QStringLiteral("one owner project is named"));
     const QString current = ctx.auth.currentProject;
     const QString owner = change.object.value(QStringLiteral("PROJECT_ID"));
     if (owner != current)
-        ctx.fail(rc::FAILED, QStringLiteral("E-140001-NOT_OWNED_BY_CURR_PROJ"),
+        ctx.fail(rc::FAILED, code::NotOwnedByProject,
                  QStringLiteral("%1 %2 is owned by %3, not by the current project").arg(change.object.type->name,
                                                                                         change.object.key(0), owner));
     const QString project = change.projects.first();

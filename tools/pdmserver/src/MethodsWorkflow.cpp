@@ -12,6 +12,7 @@
 #include "MethodsWorkflow.h"
 #include "PdmServer.h"
 #include "Values.h"
+#include "VaultHistory.h"
 
 #include <QDate>
 #include <QTime>
@@ -20,8 +21,8 @@ namespace pdm {
 
 namespace {
 
-const QString kNoAuth = QStringLiteral("W-002013-WF-USER-NO-AUTH");
-const QString kNotFound = QStringLiteral("E-030407-OBJ-NOT_FOUND");
+const QString kNoAuth = code::NoRight;
+const QString kNotFound = code::NotFound;
 const char* const kAttachKinds[][2] = {
     {"L_RELATED_DOC", "DOC"}, {"L_RELATED_ITEM", "ITEM"}, {"L_RELATED_FORMULA", "FORMULA"},
     {"L_RELATED_MATERIAL", "MATERIAL"}};
@@ -130,15 +131,17 @@ void writeTask(MethodContext& ctx, pugi::xml_node tasks, const Task& t) {
     attr("FLAGS.AUTHOR_NAME", t.authorName);
     attr("EO_USER_TASK.REJECT_EO", rejectedOrder ? QStringLiteral("Yes") : QStringLiteral("No"));
     attr("FLAGS.ACTION_REDO_CURRENT_STEP", flag(t.redo));
-    attr("EO_USER_TASK.TASK_TYPE", rejectedOrder   ? QStringLiteral("REJECTED_EO")
-                                   : t.isGroupTask() ? QStringLiteral("GROUP")
-                                                     : QStringLiteral("USER"));
+    attr("EO_USER_TASK.TASK_TYPE", rejectedOrder                                   ? QStringLiteral("REJECTED_EO")
+                                   : t.kind == QLatin1String("COMPLETED_EO")       ? QStringLiteral("COMPLETED_EO")
+                                   : t.isGroupTask()                               ? QStringLiteral("GROUP")
+                                                                                   : QStringLiteral("USER"));
     attr("EO_USER_TASK.PRIORITY", t.priority);
     attr("FLAGS.ATTACHED_OBJS", attached);
 }
 
-const QString kListedOrders =
-    QStringLiteral(" AND e.\"STATUS\" NOT IN ('SUSPENDED','COMPLETED','CANCELLED')");
+// The open tasks of orders under way, and the notices of completed orders to their authors.
+const QString kListedOrders = QStringLiteral(
+    " AND (e.\"STATUS\" NOT IN ('SUSPENDED','COMPLETED','CANCELLED') OR t.\"TASK_KIND\"='COMPLETED_EO')");
 
 // The user's open tasks, oldest arrival first.
 QList<Task> openTasks(MethodContext& ctx) {
@@ -168,7 +171,7 @@ std::optional<Task> userTask(MethodContext& ctx, const QString& user, const QStr
 QStringList taskKeys(MethodContext& ctx) {
     const ObjKey key = ctx.requiredInObject();
     if (key.type->name != QLatin1String("EO_USER_TASK") || !key.full())
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
+        ctx.fail(rc::ERROR, code::MissingPart,
                  QStringLiteral("the IN_OBJECT must be an EO_USER_TASK with EO_ID, ROUTE_ID and STEP_ID"));
     return key.keys;
 }
@@ -178,11 +181,12 @@ QStringList taskKeys(MethodContext& ctx) {
 Task openTask(MethodContext& ctx, const QStringList& keys) {
     const std::optional<Task> t = userTask(ctx, ctx.auth.userName, keys);
     if (t && t->state == QLatin1String("WITHDRAWN"))
-        ctx.fail(rc::FAILED, QStringLiteral("E-000044-WF-TASK_TAKEN"),
+        ctx.fail(rc::FAILED, code::TaskTaken,
                  QStringLiteral("step %1 of %2 was picked up by another member of the group").arg(keys[2], keys[0]));
     if (!t || t->state != QLatin1String("OPEN") ||
-        QStringList{QStringLiteral("SUSPENDED"), QStringLiteral("COMPLETED"), QStringLiteral("CANCELLED")}.contains(
-            t->eoStatus))
+        (t->kind != QLatin1String("COMPLETED_EO") &&
+         QStringList{QStringLiteral("SUSPENDED"), QStringLiteral("COMPLETED"), QStringLiteral("CANCELLED")}.contains(
+             t->eoStatus)))
         ctx.fail(rc::FAILED, kNotFound,
                  QStringLiteral("%1 has no task at step %2 of %3").arg(ctx.auth.userName, keys[2], keys[0]));
     return *t;
@@ -246,6 +250,8 @@ void recordAnswer(MethodContext& ctx, const QString& eo, const QString& route, c
                         "\"USER_NAME\",\"TO_USER\",\"ACTION_DATE\",\"ACTION_TIME\",\"COMMENTS\") VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
          {eo, seq.text(0), route, step, stepName, QString::fromLatin1(action), ctx.auth.userName, toUser,
           dateToIso(ctx.today()), nowTime(), comments});
+    // The objects of the order keep the answer in their own histories too.
+    recordOrderEvent(ctx, eo, step, stepName, QString::fromLatin1(action), comments);
 }
 
 // Whether the user may work in the project: DESIGNER or above there, or an administrator.
@@ -355,6 +361,24 @@ QList<DataElement> lockedFiles(MethodContext& ctx, const Task& t) {
     return rows;
 }
 
+// The author of an order that someone else completed is told so in her task list: a notice
+// (a task of the kind "COMPLETED_EO" at the route's last step) that she answers with Approve
+// once read; nothing else can be done with it.
+void noticeOfCompletion(MethodContext& ctx, const QString& eo, const QString& route, const QString& author,
+                        const QString& comments) {
+    if (author.isEmpty() || author == ctx.auth.userName) return;
+    Statement last = ctx.db.prepare(QStringLiteral("SELECT \"STEP_ID\" FROM \"EO_ROUTE_STEP\" WHERE \"EO_ID\"=? AND \"ROUTE_ID\"=? "
+                                                   "ORDER BY CAST(\"STEP_ORDER\" AS REAL) DESC LIMIT 1"));
+    last.bind(1, eo).bind(2, route);
+    if (!last.step()) return;
+    exec(ctx.db,
+         QStringLiteral("INSERT OR REPLACE INTO \"EO_USER_TASK\" (\"EO_ID\",\"ROUTE_ID\",\"STEP_ID\",\"USER_NAME\",\"TASK_KIND\","
+                        "\"TASK_STATE\",\"JUST_ARRIVED_FLAG\",\"ARRIVAL_DATE\",\"ARRIVAL_TIME\",\"ACTIVITY_DESCR\",\"PICKUP\","
+                        "\"APPROVE\",\"REJECT\",\"DELEGATE\",\"REASSIGN\",\"REDO\",\"CANCEL_REJECTED_EO\","
+                        "\"RESUME_REJECTED_EO\") VALUES (?,?,?,?,'COMPLETED_EO','OPEN','*',?,?,?,'0','1','0','0','0','0','0','0')"),
+         {eo, route, last.text(0), author, dateToIso(ctx.today()), nowTime(), comments});
+}
+
 // After the last step the order is completed: its locks are released and the attached
 // objects still being worked on (UNDEFINED) become RELEASED, as a check-in releases them:
 // effective from the order's effective date (today when the order names none) through
@@ -363,11 +387,17 @@ QList<DataElement> lockedFiles(MethodContext& ctx, const Task& t) {
 void completeOrder(MethodContext& ctx, const QString& eo, const QString& comments = QString()) {
     setOrderStatus(ctx, eo, "COMPLETED");
     releaseLocks(ctx, eo);
+    QString route, author;
     {
-        Statement route = ctx.db.prepare(QStringLiteral("SELECT \"ROUTE_ID\" FROM \"EO\" WHERE \"EO_ID\"=?"));
-        route.bind(1, eo);
-        recordAnswer(ctx, eo, route.step() ? route.text(0) : QString(), QString(), "COMPLETE", QString(), comments);
+        Statement order = ctx.db.prepare(QStringLiteral("SELECT \"ROUTE_ID\",\"AUTHOR\" FROM \"EO\" WHERE \"EO_ID\"=?"));
+        order.bind(1, eo);
+        if (order.step()) {
+            route = order.text(0);
+            author = order.text(1);
+        }
+        recordAnswer(ctx, eo, route, QString(), "COMPLETE", QString(), comments);
     }
+    noticeOfCompletion(ctx, eo, route, author, comments);
     QDate from = ctx.today();
     {
         Statement order = ctx.db.prepare(QStringLiteral("SELECT \"DATE_EFF_FROM\" FROM \"EO\" WHERE \"EO_ID\"=?"));
@@ -400,12 +430,28 @@ void completeOrder(MethodContext& ctx, const QString& eo, const QString& comment
                                 "\"REVISION\"=?")
                      .arg(table, keyField),
                  {fromIso, QString::fromLatin1(kForeverIso), object[0], object[1]});
-            if (!object[2].isEmpty())
+            bool madeObsolete = false;
+            if (!object[2].isEmpty()) {
+                Statement was = ctx.db.prepare(
+                    QStringLiteral("SELECT 1 FROM \"%1\" WHERE \"%2\"=? AND \"REVISION\"=? AND \"STATUS\" IN ('RELEASED','UNDER_CHANGE')")
+                        .arg(table, keyField));
+                was.bind(1, object[0]).bind(2, object[2]);
+                madeObsolete = was.step();
                 exec(ctx.db,
                      QStringLiteral("UPDATE \"%1\" SET \"STATUS\"='OBSOLETE',\"DATE_EFF_THRU\"=? WHERE \"%2\"=? AND \"REVISION\"=? "
                                     "AND \"STATUS\" IN ('RELEASED','UNDER_CHANGE')")
                          .arg(table, keyField),
                      {dayBefore, object[0], object[2]});
+            }
+            if (const TypeDef* def = ctx.schema.type(table)) {
+                if (madeObsolete)
+                    recordVaultEvent(ctx, *def, object[0],
+                                     VaultEvent{QStringLiteral("OBSOLETE"), QString(), object[2], object[2], eo,
+                                                QStringLiteral("Made obsolete by %1").arg(eo)});
+                recordVaultEvent(ctx, *def, object[0],
+                                 VaultEvent{QStringLiteral("RELEASE"), QStringLiteral("RELEASE"), object[2].isEmpty() ? object[1] : object[2],
+                                            object[1], eo, QStringLiteral("Released by %1").arg(eo)});
+            }
         }
     }
 }
@@ -414,7 +460,7 @@ void completeOrder(MethodContext& ctx, const QString& eo, const QString& comment
 QString secondUser(MethodContext& ctx) {
     for (const Numbered& n : numberedChildren(ctx.call.objects, QStringLiteral("IN_OBJECT")))
         if (n.number == 1) return elementText(childElement(n.node, "USERS.USER_NAME"));
-    ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the request names no user (IN_OBJECT1)"));
+    ctx.fail(rc::ERROR, code::MissingPart, QStringLiteral("the request names no user (IN_OBJECT1)"));
 }
 
 // ---- methods ----------------------------------------------------------------------------
@@ -466,9 +512,14 @@ void stepMarkAsUnread(MethodContext& ctx) { markTask(ctx, "*"); }
 void stepApprove(MethodContext& ctx) {
     const Task t = openTask(ctx, taskKeys(ctx));
     requireFlag(ctx, t.approve, QStringLiteral("approve"));
+    // The notice of a completed order is read: it leaves the list, the order is as it was.
+    if (t.kind == QLatin1String("COMPLETED_EO")) {
+        setTask(ctx, t, QStringLiteral("\"TASK_STATE\"='DONE'"), {});
+        return;
+    }
     const QList<DataElement> locked = lockedFiles(ctx, t);
     if (!locked.isEmpty())
-        throw MethodFailure(rc::FAILED, Message{QStringLiteral("E-010136-WF-LOCKED_FILES"),
+        throw MethodFailure(rc::FAILED, Message{code::LockedFilesStep,
                                                 QStringLiteral("1111111 files of the attached documents are locked"),
                                                 locked});
     setTask(ctx, t, QStringLiteral("\"TASK_STATE\"='DONE'"), {});
@@ -518,7 +569,7 @@ void stepDelegate(MethodContext& ctx) {
     requireFlag(ctx, t.delegate, QStringLiteral("delegate"));
     const QString target = secondUser(ctx);
     if (target == t.user || t.stepGroup.isEmpty() || !groupMembers(ctx, t.stepGroup).contains(target))
-        ctx.fail(rc::FAILED, QStringLiteral("E-000045-WF-NOT_GROUP_MEMBER"),
+        ctx.fail(rc::FAILED, code::NotGroupMember,
                  QStringLiteral("%1 is not another member of the group %2").arg(target, t.stepGroup));
     exec(ctx.db,
          QStringLiteral("DELETE FROM \"EO_USER_TASK\" WHERE \"EO_ID\"=? AND \"ROUTE_ID\"=? AND \"STEP_ID\"=? AND "
@@ -541,7 +592,7 @@ void stepResume(MethodContext& ctx) {
         "CAST(r.\"STEP_ORDER\" AS REAL) <= CAST(c.\"STEP_ORDER\" AS REAL)"));
     ok.bind(1, t.eo).bind(2, t.route).bind(3, resumeStep).bind(4, t.step);
     if (resumeStep.isEmpty() || !ok.step())
-        ctx.fail(rc::FAILED, QStringLiteral("E-000046-WF-BAD_RESUME_STEP"),
+        ctx.fail(rc::FAILED, code::BadResumeStep,
                  QStringLiteral("%1 cannot resume at step %2").arg(t.eo, resumeStep));
     setTask(ctx, t, QStringLiteral("\"TASK_STATE\"='DONE'"), {});
     setOrderStatus(ctx, t.eo, "IN_PROGRESS");
@@ -577,11 +628,11 @@ void replaceUserRequest(MethodContext& ctx) {
     const QString to = ctx.param("TO_USER");
     const QList<Numbered> objects = numberedChildren(ctx.call.objects, QStringLiteral("IN_OBJECT"));
     if (objects.isEmpty())
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the request has no IN_OBJECT"));
+        ctx.fail(rc::ERROR, code::MissingPart, QStringLiteral("the request has no IN_OBJECT"));
     for (const Numbered& n : objects) {
         const ObjKey key = ctx.objectKey(n.node);
         if (key.type->name != QLatin1String("EO_USER_TASK") || !key.full())
-            ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
+            ctx.fail(rc::ERROR, code::MissingPart,
                      QStringLiteral("%1 must name an EO_USER_TASK").arg(qs(n.node.name())));
         const std::optional<Task> t = userTask(ctx, from, key.keys);
         if (!t || t->state != QLatin1String("OPEN"))
@@ -600,6 +651,13 @@ void replaceUserRequest(MethodContext& ctx) {
                             "\"USER_NAME\"=? AND \"TASK_KIND\"=?"),
              {t->eo, t->route, t->step, to, t->kind});
         setTask(ctx, *t, QStringLiteral("\"USER_NAME\"=?,\"JUST_ARRIVED_FLAG\"='*'"), {to});
+        // A user step handed over is the new user's: the route's step names him (the step
+        // table showed the user it was first given to, beside the answer of the other).
+        if (t->kind == QLatin1String("STEP") && t->stepGroup.isEmpty())
+            exec(ctx.db,
+                 QStringLiteral("UPDATE \"EO_ROUTE_STEP\" SET \"USER_NAME\"=? WHERE \"EO_ID\"=? AND \"ROUTE_ID\"=? AND "
+                                "\"STEP_ID\"=? AND \"USER_NAME\"=?"),
+                 {to, t->eo, t->route, t->step, from});
         recordAnswer(ctx, t->eo, t->route, t->step, "REASSIGN", to);
     }
 }
@@ -613,7 +671,7 @@ void verifyCredentials(MethodContext& ctx) {
     QString refusal;
     if (name != ctx.auth.userName ||
         !ctx.server.checkPassword(ctx.db, ctx.auth, name, ctx.param("PASSWORD"), ctx.http, &refusal))
-        ctx.fail(rc::FAILED, QStringLiteral("E-060001-AUTH-LOGIN_FAILED"),
+        ctx.fail(rc::FAILED, code::LoginFailed,
                  refusal.isEmpty() ? QStringLiteral("the user name or the password is not the session user's") : refusal);
 }
 

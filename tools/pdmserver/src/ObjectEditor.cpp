@@ -7,6 +7,7 @@
 
 #include "ServedDefinitions.h"
 #include "Values.h"
+#include "VaultHistory.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -15,7 +16,7 @@ namespace pdm {
 
 namespace {
 
-const QString kNotEditable = QStringLiteral("E-000405-TRANS-NOT_EDITABLE");
+const QString kNotEditable = code::NotEditable;
 
 bool releasedStatus(const QString& status) {
     return status == QLatin1String("RELEASED") || status == QLatin1String("UNDER_CHANGE") ||
@@ -29,17 +30,6 @@ bool creatableType(const TypeDef& type) {
     static const QStringList refused{QStringLiteral("USERS"), QStringLiteral("PROJECT"), QStringLiteral("EO_USER_TASK"),
                                      QStringLiteral("EO_ROUTE_STEP")};
     return !type.internal && !refused.contains(type.name);
-}
-
-// An identifier keeps to letters, digits, ".", "_" and "-".
-void checkIdentifier(MethodContext& ctx, const QString& value, const QString& typeName) {
-    static const QRegularExpression bad(QStringLiteral("[^A-Za-z0-9._-]"));
-    const QRegularExpressionMatch m = bad.match(value);
-    if (!m.hasMatch()) return;
-    // The client takes the character two places before "is invalid" and the class after
-    // "in class ": the sentence keeps that wording.
-    ctx.fail(rc::FAILED, QStringLiteral("E-000018-TRANS-INVLD_IDENT_FLD_VAL"),
-             QStringLiteral("%1 is invalid in identifier %2, in class %3").arg(m.captured(0), value, typeName));
 }
 
 // A key with a prefix when none is given: the prefix and the next number behind it ("EO-7",
@@ -98,7 +88,7 @@ ObjectInput ObjectEditor::read(const pugi::xml_node& element) {
     const QString prefix = m_ctx.elementTypeName(element);
     in.type = schema.type(prefix);
     if (!in.type)
-        m_ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
+        m_ctx.fail(rc::ERROR, code::MissingPart,
                    QStringLiteral("%1 names no known object type").arg(qs(element.name())));
     in.typeName = prefix;
     const TypeDef& type = *in.type;
@@ -111,7 +101,7 @@ ObjectInput ObjectEditor::read(const pugi::xml_node& element) {
         const int dot = name.indexOf(QLatin1Char('.'));
         const QString fieldName = name.mid(dot + 1);
         if (dot <= 0 || schema.canonicalType(name.left(dot)) != type.name)
-            m_ctx.fail(rc::ERROR, QStringLiteral("E-000013-REQ-UNKNOWN_FIELD"),
+            m_ctx.fail(rc::ERROR, code::UnknownField,
                        QStringLiteral("%1 is not a field of %2").arg(name, in.typeName));
         const QString value = elementText(child);
         if (type.keys.contains(fieldName)) {
@@ -123,7 +113,7 @@ ObjectInput ObjectEditor::read(const pugi::xml_node& element) {
         const int index = type.fieldIndex(fieldName);
         // A hidden field (a password hash) is answered like one the type does not have.
         if (index < 0 || type.fields[index].hidden)
-            m_ctx.fail(rc::ERROR, QStringLiteral("E-000013-REQ-UNKNOWN_FIELD"),
+            m_ctx.fail(rc::ERROR, code::UnknownField,
                        QStringLiteral("%1 is not a field of %2").arg(name, in.typeName));
         const QString stored = m_ctx.storedValue(type.fields[index], value, name);
         const auto at = position.constFind(index);
@@ -152,7 +142,7 @@ void ObjectEditor::checkRules(const ObjRow& object, const QSet<int>& changed) {
         const QString from = object.value(QStringLiteral("DATE_EFF_FROM"));
         const QString thru = object.value(QStringLiteral("DATE_EFF_THRU"));
         if (!from.isEmpty() && !thru.isEmpty() && from > thru)
-            m_ctx.fail(rc::FAILED, QStringLiteral("E-000603-FRM-INVALID_TIME_RNG"),
+            m_ctx.fail(rc::FAILED, code::InvalidTimeRange,
                        QStringLiteral("%1 %2 would be effective from %3, after its end on %4")
                            .arg(type.name, rowKeyText(object), isoDateToWire(from), isoDateToWire(thru)));
     }
@@ -160,7 +150,7 @@ void ObjectEditor::checkRules(const ObjRow& object, const QSet<int>& changed) {
         (touched(QStringLiteral("ITEM_CLASS")) || touched(QStringLiteral("CATEGORY_ID"))) &&
         object.value(QStringLiteral("ITEM_CLASS")) == QLatin1String("STD") &&
         object.value(QStringLiteral("CATEGORY_ID")).trimmed().isEmpty())
-        m_ctx.fail(rc::FAILED, QStringLiteral("E-120010-MUST_CLASSIFY_STD_ITEM"),
+        m_ctx.fail(rc::FAILED, code::MustClassify,
                    QStringLiteral("the standard item %1 needs a category").arg(rowKeyText(object)));
 
     // A file's name is the name of its copy on the user's disk and in the vault: a plain name,
@@ -168,7 +158,7 @@ void ObjectEditor::checkRules(const ObjRow& object, const QSet<int>& changed) {
     if (type.hasField(QStringLiteral("FILE_URL_PATH")) && touched(QStringLiteral("FILE_NAME"))) {
         const QString name = object.value(QStringLiteral("FILE_NAME"));
         if (!name.isEmpty() && !FileStore::isPlainName(name))
-            m_ctx.fail(rc::ERROR, QStringLiteral("E-000006-REQ-BAD_VALUE"),
+            m_ctx.fail(rc::ERROR, code::BadValue,
                        QStringLiteral("the value of %1.FILE_NAME, \"%2\", is not a plain file name").arg(type.name, name));
     }
 
@@ -192,7 +182,7 @@ void ObjectEditor::checkRules(const ObjRow& object, const QSet<int>& changed) {
                                  {QStringLiteral("Arg5"), dep.attribute},
                                  {QStringLiteral("Arg6"), value}}};
             throw MethodFailure(rc::FAILED,
-                                Message{QStringLiteral("E-080006"),
+                                Message{code::DependencyRefused,
                                         QStringLiteral("%1 \"%2\" does not allow %3 \"%4\"")
                                             .arg(dep.when, whenValue, dep.attribute, value),
                                         {replace}});
@@ -223,18 +213,18 @@ void ObjectEditor::checkEditable(const ObjRow& before, const QList<int>& changed
     // A step changes only while it waits: the client names the step (its third key) in
     // the message of this code.
     if (type.name == QLatin1String("EO_ROUTE_STEP") && status != QLatin1String("WAITING"))
-        m_ctx.fail(rc::FAILED, QStringLiteral("W-000532-WRKF-NO_UPD_PROCCESS"),
+        m_ctx.fail(rc::FAILED, code::NoUpdateInProcess,
                    QStringLiteral("the step %1 of %2 is %3").arg(before.key(2), before.key(0), status));
 }
 
 ObjRow ObjectEditor::update(const ObjectInput& input) {
     const TypeDef& type = *input.type;
     if (!input.key().full())
-        m_ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
+        m_ctx.fail(rc::ERROR, code::MissingPart,
                    QStringLiteral("an update names one %1 by every key (%2)")
                        .arg(input.typeName, type.keys.join(QStringLiteral(", "))));
     if (type.name == QLatin1String("EO_USER_TASK"))
-        m_ctx.fail(rc::FAILED, QStringLiteral("E-00080001"),
+        m_ctx.fail(rc::FAILED, code::NotByRequest,
                    QStringLiteral("tasks change through the actions of the task list only"));
     const Rights rights(m_ctx);
     const ObjRow before = rights.require(input.key()).first();
@@ -271,6 +261,21 @@ ObjRow ObjectEditor::update(const ObjectInput& input) {
     return after;
 }
 
+void ObjectEditor::checkKeyValue(const TypeDef& type, const QString& key, const QString& value, const QString& typeName,
+                                 const QString& sentAs) {
+    const QString name = sentAs.isEmpty() ? typeName + QLatin1Char('.') + key : sentAs;
+    if (const FieldDef* field = type.field(key)) m_ctx.storedValue(*field, value, name);
+    static const QRegularExpression bad(QStringLiteral("[^A-Za-z0-9._-]"));
+    const QRegularExpressionMatch m = bad.match(value);
+    if (!m.hasMatch()) return;
+    // The client takes the character two places before "is invalid" and the class after
+    // "in class ": the sentence keeps that wording, the element it came in named before the class.
+    m_ctx.fail(rc::FAILED, code::InvalidKey,
+               sentAs.isEmpty()
+                   ? QStringLiteral("%1 is invalid in identifier %2, in class %3").arg(m.captured(0), value, typeName)
+                   : QStringLiteral("%1 is invalid in identifier %2 (%3), in class %4").arg(m.captured(0), value, sentAs, typeName));
+}
+
 QString ObjectEditor::nextOrderId() {
     const TypeDef* order = m_ctx.schema.type(QStringLiteral("EO"));
     return nextPrefixed(m_ctx, *order, order->keys.first(), QStringLiteral("EO-"));
@@ -280,7 +285,7 @@ ObjRow ObjectEditor::create(const ObjectInput& input, const QString& keyPrefix,
                             const QHash<QString, QString>& serverFields) {
     const TypeDef& type = *input.type;
     if (!creatableType(type))
-        m_ctx.fail(rc::FAILED, QStringLiteral("E-00080001"), QStringLiteral("%1 objects are not created by users").arg(type.name));
+        m_ctx.fail(rc::FAILED, code::NotByRequest, QStringLiteral("%1 objects are not created by users").arg(type.name));
     Rights(m_ctx).requireCreate(type);
 
     ObjRow row;
@@ -292,13 +297,13 @@ ObjRow ObjectEditor::create(const ObjectInput& input, const QString& keyPrefix,
         if (value.isEmpty() && k == 0 && type.name == QLatin1String("EO")) value = nextOrderId();
         if (value.isEmpty() && k == 0 && !keyPrefix.isEmpty()) value = nextPrefixed(m_ctx, type, type.keys[k], keyPrefix);
         if (value.isEmpty())
-            value = type.keys[k] == QLatin1String("REVISION") ? QStringLiteral("A") : nextNumber(m_ctx, type, type.keys[k]);
-        checkIdentifier(m_ctx, value, input.typeName);
+            value = type.keys[k] == QLatin1String("REVISION") ? type.firstRevision() : nextNumber(m_ctx, type, type.keys[k]);
+        checkKeyValue(type, type.keys[k], value, input.typeName);
         keys << value;
         setRowField(type, row, type.keys[k], value);
     }
     if (!m_ctx.store.find(ObjKey{&type, keys}).isEmpty())
-        m_ctx.fail(rc::FAILED, QStringLiteral("E-000402-TRANS-DUPLICATEDKEY"),
+        m_ctx.fail(rc::FAILED, code::DuplicateKey,
                    QStringLiteral("%1 %2 exists already").arg(type.name, keys.join(QLatin1Char(' '))));
     requireKeyFreeInAnyCase(type, keys.first());
     // A new revision of a key that exists is made by the revision methods (a check-out; a
@@ -308,7 +313,7 @@ ObjRow ObjectEditor::create(const ObjectInput& input, const QString& keyPrefix,
     // file key). The answer is the same whoever may read the key (keys are unique across
     // projects).
     if (type.revisioned() && !m_ctx.store.find(ObjKey{&type, keys.mid(0, 1)}).isEmpty())
-        m_ctx.fail(rc::FAILED, QStringLiteral("E-000402-TRANS-DUPLICATEDKEY"),
+        m_ctx.fail(rc::FAILED, code::DuplicateKey,
                    type.hasStatus()                      ? QStringLiteral("%1 %2 exists already: a new revision of it is made by a check-out")
                                                                 .arg(type.name, keys.first())
                    : type.name == QLatin1String("FILE") ? QStringLiteral("%1 %2 exists already: a new revision of it is made by an edit of the file")
@@ -337,6 +342,8 @@ ObjRow ObjectEditor::create(const ObjectInput& input, const QString& keyPrefix,
         if (st.step()) setRowField(type, row, QStringLiteral("ROUTE_ID"), st.text(0));
     }
     insertChecked(row);
+    recordVaultEvent(m_ctx, type, row.key(0),
+                     VaultEvent{QStringLiteral("CREATE"), QString(), QString(), row.key(1), QString(), QStringLiteral("Created")});
     // A new order's route is copied into its steps, as the workflow engine does for a route.
     if (type.name == QLatin1String("EO"))
         copyRouteIntoSteps(m_ctx, row.value(QStringLiteral("EO_ID")), row.value(QStringLiteral("ROUTE_ID")));
@@ -348,7 +355,7 @@ void ObjectEditor::requireKeyFreeInAnyCase(const TypeDef& type, const QString& f
                                         .arg(quoteIdent(type.keys.first()), quoteIdent(type.name)));
     st.bindAll({firstKey, firstKey});
     if (st.step())
-        m_ctx.fail(rc::FAILED, QStringLiteral("E-000402-TRANS-DUPLICATEDKEY"),
+        m_ctx.fail(rc::FAILED, code::DuplicateKey,
                    QStringLiteral("%1 %2 exists already as %3: keys do not differ by letter case alone")
                        .arg(type.name, firstKey, st.text(0)));
 }

@@ -65,6 +65,14 @@ public:
     ObjRow create(const ObjectInput& input, const QString& keyPrefix = QString(),
                   const QHash<QString, QString>& serverFields = {});
 
+    // A key value a request gives a new object (a key of a new object, a copy's new keys, a
+    // check-out's new revision), as every path checks it: at most its field's length ("ERROR"
+    // "E-000006-REQ-BAD_VALUE") and only letters, digits, ".", "_" and "-" ("FAILED"
+    // "E-000018-TRANS-INVLD_IDENT_FLD_VAL", in the class `typeName`). `sentAs` names the value
+    // in the sentences when it came in another element than its field (a parameter).
+    void checkKeyValue(const TypeDef& type, const QString& key, const QString& value, const QString& typeName,
+                       const QString& sentAs = QString());
+
     // The identifier a new order gets when none is given: "EO-" and one more than the
     // largest number behind that prefix.
     QString nextOrderId();

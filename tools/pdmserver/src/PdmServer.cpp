@@ -28,6 +28,32 @@ namespace pdm {
 namespace {
 const QString kInternalText = QStringLiteral("the server failed inside the method; its data is as before");
 
+struct MethodAnswer {
+    QString resultCode;
+    Message message;
+    bool afterWarnings = false;  // a refusal of the method's own: the warnings it gave come first
+};
+
+// The answer of a method that ended by the exception under way (called inside a catch block):
+// a refusal's code and message; a database or other internal message is logged here and never
+// written into the reply (it names the server's tables and inner workings).
+MethodAnswer failureAnswer(const QString& method) {
+    try {
+        throw;
+    } catch (const MethodFailure& failure) {
+        return {failure.resultCode, failure.message, true};
+    } catch (const BadCondition& e) {
+        return {rc::ERROR, Message{code::BadCondition, QString::fromUtf8(e.what()), {}}};
+    } catch (const RequestRefused& e) {
+        return {rc::ERROR, Message{e.code, e.text, {}}};
+    } catch (const std::exception& e) {
+        qCWarning(lcServer).noquote() << "PdmServer:runMethod:" << method << e.what();
+    } catch (...) {
+        qCWarning(lcServer).noquote() << "PdmServer:runMethod:" << method << "an exception of no known type";
+    }
+    return {rc::ERROR, Message{code::ServerInternal, kInternalText, {}}};
+}
+
 // The pool thread's second connection, for the requests it runs while a read of its own waits
 // (PdmServer::yieldToWaiting); made when first needed. Null outside the pool's threads.
 thread_local std::unique_ptr<Worker>* t_spare = nullptr;
@@ -99,6 +125,11 @@ void readCheckpoint() {
     turn->clock.restart();
 }
 
+// The workers of a configuration: as given, else by the machine's cores (2 to 8).
+static int workerCount(const ServerConfig& config) {
+    return config.workers > 0 ? config.workers : qBound(2, QThread::idealThreadCount(), 8);
+}
+
 PdmServer::PdmServer(ServerConfig config, QObject* parent) : QObject(parent), m_config(std::move(config)) {
     if (m_config.today.isValid()) m_todayJulian = m_config.today.toJulianDay();
     SessionSettings sessions;
@@ -110,6 +141,9 @@ PdmServer::PdmServer(ServerConfig config, QObject* parent) : QObject(parent), m_
     throttle.addressFailures = int(qMin<qint64>(4LL * m_config.loginFreeFailures, std::numeric_limits<int>::max()));
     throttle.firstDelayMs = m_config.loginDelayMs;
     throttle.maxDelayMs = 32LL * m_config.loginDelayMs;
+    // Half the workers: a flood of guesses at one name, or from one address, leaves the other
+    // half to everybody else.
+    throttle.checksAtOnce = qMax(1, workerCount(m_config) / 2);
     m_loginThrottle = std::make_unique<LoginThrottle>(throttle);
 }
 
@@ -180,8 +214,7 @@ std::unique_ptr<Worker> PdmServer::openWorker() {
 bool PdmServer::start(QString* error) {
     if (!open(error)) return false;
     try {
-        int count = m_config.workers;
-        if (count < 1) count = qBound(2, QThread::idealThreadCount(), 8);
+        const int count = workerCount(m_config);
         m_perUser = m_config.requestsPerUser > 0 ? m_config.requestsPerUser : qMax(1, count / 2);
         startWorkers(count);
     } catch (const std::exception& e) {
@@ -335,6 +368,32 @@ void PdmServer::recordWriterCost(const QString& session, const QString& method, 
     m_writerCostly[{session, method}] = heldMs >= kCostlyTurnMs;
 }
 
+// ---- requests ----------------------------------------------------------------------
+
+struct ProtocolRun {
+    HttpRequest http;
+    RequestDocument request;
+    ReplyDocument reply;
+    std::optional<AuthContext> auth;
+    ReplyBudget budget{requestLimits().maxReplyBytes};
+    int methodsLeft = 0;  // of the request's limit, the carriers' inner methods counted
+    int next = 0;         // the request's next method
+    std::unique_ptr<CarrierBody> carrier;  // the body of the carrier under way
+    int nextInner = 0;                      // its next inner method
+    bool answered = false;
+    QList<QByteArray> answer;  // the reply's pieces (ReplyDocument::serialiseParts)
+    // Admission by cost: the user it counts for (once admitted), and its longest turn.
+    QString admittedUser;
+    qint64 longestTurnMs = 0;
+    // The time the turn under way waited for the write lock: the other writers' cost, not its
+    // own. Counted in, a small write queued behind a large one ranked its session costly, so
+    // its next write gave way to every large one and waited longer still.
+    qint64 lockWaitMs = 0;
+    // A commit of this run made the log long and claimed its copy (WriteLock.h): made once the
+    // turn is over (PdmServer::copyClaimedLog).
+    bool logCopyClaimed = false;
+};
+
 void PdmServer::dispatch(const HttpRequest& request, HttpServer::Responder respond) {
     auto entry = std::make_shared<Entry>();
     entry->cost.costly = request.body.size() > kShortRequestBytes;
@@ -412,6 +471,15 @@ void PdmServer::startRequest(const HttpRequest& request, const HttpServer::Respo
             parkLogin(request, respond, entry, park);
             return;
         }
+        if (park.answerAfterMs > 0 && run->answered) {
+            // A wrong password past the allowances: its refusal is given once its delay is over.
+            leave(false);
+            HttpResponse response;
+            response.contentType = "text/xml; charset=utf-8";
+            response.moreBody = std::move(run->answer);
+            answerLater(respond, std::move(response), park.answerAfterMs);
+            return;
+        }
         if (!admit(run, respond, worker, entry->cost)) return;
         continueRun(run, respond, worker, started.elapsed(), entry->cost);
         return;
@@ -445,29 +513,6 @@ void PdmServer::dispatchJob(std::function<void(Worker&)> job, const JobCost& cos
     }
 }
 
-// ---- requests ----------------------------------------------------------------------
-
-struct ProtocolRun {
-    HttpRequest http;
-    RequestDocument request;
-    ReplyDocument reply;
-    std::optional<AuthContext> auth;
-    ReplyBudget budget{requestLimits().maxReplyBytes};
-    int methodsLeft = 0;  // of the request's limit, the carriers' inner methods counted
-    int next = 0;         // the request's next method
-    std::unique_ptr<CarrierBody> carrier;  // the body of the carrier under way
-    int nextInner = 0;                      // its next inner method
-    bool answered = false;
-    QList<QByteArray> answer;  // the reply's pieces (ReplyDocument::serialiseParts)
-    // Admission by cost: the user it counts for (once admitted), and its longest turn.
-    QString admittedUser;
-    qint64 longestTurnMs = 0;
-    // The time the turn under way waited for the write lock: the other writers' cost, not its
-    // own. Counted in, a small write queued behind a large one ranked its session costly, so
-    // its next write gave way to every large one and waited longer still.
-    qint64 lockWaitMs = 0;
-};
-
 HttpResponse PdmServer::handle(const HttpRequest& request, Worker& worker) {
     if (request.path == QLatin1String(kTestControlPath) && m_config.testControl) return testControl(request, worker);
     const SharedData data(m_dataLock);
@@ -477,6 +522,7 @@ HttpResponse PdmServer::handle(const HttpRequest& request, Worker& worker) {
         r.contentType = "text/xml; charset=utf-8";
         const std::shared_ptr<ProtocolRun> run = startProtocol(request, worker);
         runTurn(*run, worker, -1);
+        copyClaimedLog(*run, worker);
         r.moreBody = std::move(run->answer);
         return r;
     }
@@ -496,13 +542,13 @@ std::shared_ptr<ProtocolRun> PdmServer::startProtocol(const HttpRequest& http, W
     QString reason;
     if (!run->request.parse(http.body, &reason)) return refuse(rc::ERROR, Message{run->request.refusalCode(), reason, {}});
     if (m_blocked)
-        return refuse(rc::FAILED, Message{QStringLiteral("E-060006-SERVER_IS_BLOCKED"), QStringLiteral("the server is blocked"), {}});
+        return refuse(rc::FAILED, Message{code::ServerBlocked, QStringLiteral("the server is blocked"), {}});
     Message refusal;
     try {
         run->auth = authenticate(*worker.db, run->request, http, &refusal, park);
     } catch (const std::exception& e) {
         qCWarning(lcServer) << "PdmServer:authenticate:" << e.what();
-        return refuse(rc::ERROR, Message{QStringLiteral("E-000005-SRV-INTERNAL"), kInternalText, {}});
+        return refuse(rc::ERROR, Message{code::ServerInternal, kInternalText, {}});
     }
     if (park && park->ms > 0) return run;  // parked by the caller, answered later
     if (!run->auth) return refuse(rc::FAILED, refusal);
@@ -533,31 +579,42 @@ bool PdmServer::runTurn(ProtocolRun& run, Worker& worker, qint64 turnMs, qint64 
         const bool carrier = methodTable().value(call.name).carrier;
         const MethodCall* method = !carrier ? &call : run.carrier ? &run.carrier->methods().at(run.nextInner) : nullptr;
         std::unique_lock<WriteLock> writing(m_writeLock, std::defer_lock);
-        if (method && method->badValue.isEmpty() && methodTable().value(method->name).writes) {
-            // While the writers ahead hold the lock, a request whose turn is over lets the
+        bool refused = false;  // by the method's own checks, before it waited for the lock
+        if (method && method->badValue.isEmpty() && methodTable().value(method->name).writes &&
+            !(refused = refusedBeforeWriting(*method, *run.auth, ci, run.http, worker, run.reply))) {
+            // While the writers ahead hold the lock, a costly request whose turn is over lets the
             // requests waiting for a worker go first: its method has not started. A costly
-            // request's writer gives way to those of short ones (WriteLock.h).
+            // request's writer gives way to those of short ones (WriteLock.h). A short writer keeps
+            // its place in line: it waits for the transaction under way and the short writers
+            // before it, no longer (sent to the back of the queue, it lost its place to the writers
+            // of large check-outs, and a small write beside them waited for several).
             const bool costly = run.longestTurnMs >= kCostlyTurnMs || run.http.body.size() > kShortRequestBytes ||
                                 (run.auth && !run.auth->passwordChecked &&
                                  (sessionCost(run.auth->sessionId) == Cost::Costly ||
                                   writerCostly(run.auth->sessionId, method->name)));
+            // A copy of the log this run claimed is made before it waits again: costly writers,
+            // this one too, wait for the copy.
+            copyClaimedLog(run, worker);
             QElapsedTimer waited;
             waited.start();
             const auto countWait = qScopeGuard([&] { run.lockWaitMs += waited.elapsed(); });
             std::optional<WriteLock::ShortWaiter> waiting;
             if (!costly) waiting.emplace(m_writeLock);
             while (!m_writeLock.tryLockFor(2, costly, waiting ? &*waiting : nullptr))
-                if (over()) return false;
+                if (costly && over()) return false;
             writing = std::unique_lock<WriteLock>(m_writeLock, std::adopt_lock);
         }
-        // The log copied back, when due, once the lock is given up (Database::checkpointWhenDue).
-        const auto checkpoint = qScopeGuard([&] {
+        // The lock is given up as soon as the method is done; a commit that made the log long
+        // claims its copy (WriteLock.h), made once the request is answered (copyClaimedLog):
+        // copied here, it held up the answer of a small write whose commit happened to pass the
+        // log's size (hundreds of milliseconds beside large check-outs on a busy machine).
+        const auto unlock = qScopeGuard([&] {
             if (!writing.owns_lock()) return;
-            writing.unlock();
-            worker.db->checkpointWhenDue();
+            writing.release();
+            if (m_writeLock.unlockClaimingCheckpoint(worker.db->checkpointDue())) run.logCopyClaimed = true;
         });
         if (!carrier) {
-            runMethod(call, *run.auth, ci, run.http, worker, run.reply, &writing);
+            if (!refused) runMethod(call, *run.auth, ci, run.http, worker, run.reply, &writing);
             ++run.next;
         } else if (!run.carrier) {
             auto body = std::make_unique<CarrierBody>();
@@ -577,7 +634,7 @@ bool PdmServer::runTurn(ProtocolRun& run, Worker& worker, qint64 turnMs, qint64 
                 ++run.next;
             }
         } else {
-            runMethod(*method, *run.auth, ci, run.http, worker, run.reply, &writing);
+            if (!refused) runMethod(*method, *run.auth, ci, run.http, worker, run.reply, &writing);
             if (++run.nextInner >= run.carrier->methods().size()) {
                 run.carrier.reset();
                 ++run.next;
@@ -591,6 +648,9 @@ bool PdmServer::runTurn(ProtocolRun& run, Worker& worker, qint64 turnMs, qint64 
 
 void PdmServer::continueRun(const std::shared_ptr<ProtocolRun>& run, const HttpServer::Responder& respond,
                             Worker& worker, qint64 usedMs, JobCost cost) {
+    // The log copied back, when claimed, once the turn is over and its request answered or
+    // queued again.
+    const auto copyLog = qScopeGuard([&] { copyClaimedLog(*run, worker); });
     HttpResponse response;
     try {
         const SharedData data(m_dataLock);
@@ -709,9 +769,17 @@ void PdmServer::yieldToWaiting() {
     --t_inlineDepth;
 }
 
+void PdmServer::copyClaimedLog(ProtocolRun& run, Worker& worker) {
+    if (!run.logCopyClaimed) return;
+    run.logCopyClaimed = false;
+    const auto end = qScopeGuard([this] { m_writeLock.endCheckpoint(); });
+    worker.db->checkpoint();
+}
+
 QByteArray PdmServer::handleProtocol(const HttpRequest& http, Worker& worker) {
     const std::shared_ptr<ProtocolRun> run = startProtocol(http, worker);
     runTurn(*run, worker, -1);
+    copyClaimedLog(*run, worker);
     return joined(run->answer);
 }
 
@@ -725,7 +793,7 @@ void PdmServer::runMethod(const MethodCall& call, AuthContext& auth, const Conne
     const MethodEntry entry = methodTable().value(call.name);
     if (!entry.handler) {
         reply.finishMethodResponse(deResult, rc::ERROR,
-                                   {Message{QStringLiteral("E-000002-REQ-UNKNOWN_METHOD"),
+                                   {Message{code::UnknownMethod,
                                             QStringLiteral("the server has no method \"%1\"").arg(call.name), {}}});
         return;
     }
@@ -761,21 +829,33 @@ void PdmServer::runMethod(const MethodCall& call, AuthContext& auth, const Conne
             }
         }
         reply.finishMethodResponse(deResult, ctx.resultCode, ctx.messages);
-    } catch (const MethodFailure& failure) {
+    } catch (...) {
         clearResult();
-        reply.finishMethodResponse(deResult, failure.resultCode, ctx.messages + QList<Message>{failure.message});
-    } catch (const BadCondition& e) {
-        clearResult();
-        reply.finishMethodResponse(deResult, rc::ERROR,
-                                   {Message{QStringLiteral("E-000004-REQ-BAD_CONDITION"), QString::fromUtf8(e.what()), {}}});
-    } catch (const RequestRefused& e) {
-        clearResult();
-        reply.finishMethodResponse(deResult, rc::ERROR, {Message{e.code, e.text, {}}});
-    } catch (const std::exception& e) {
-        clearResult();
-        qCWarning(lcServer).noquote() << "PdmServer:runMethod:" << call.name << e.what();
-        reply.finishMethodResponse(deResult, rc::ERROR, {Message{QStringLiteral("E-000005-SRV-INTERNAL"), kInternalText, {}}});
+        const MethodAnswer failed = failureAnswer(call.name);
+        reply.finishMethodResponse(deResult, failed.resultCode,
+                                   (failed.afterWarnings ? ctx.messages : QList<Message>()) + QList<Message>{failed.message});
     }
+}
+
+bool PdmServer::refusedBeforeWriting(const MethodCall& call, AuthContext& auth, const ConnectInfo& ci, const HttpRequest& http,
+                                     Worker& worker, ReplyDocument& reply) {
+    const MethodEntry entry = methodTable().value(call.name);
+    if (!entry.check) return false;
+    pugi::xml_document scratch;
+    MethodContext ctx(*this, *worker.store, auth, ci, call, http, scratch.append_child("DeResult"));
+    MethodAnswer failed;
+    try {
+        const Transaction tx(*worker.db);
+        entry.check(ctx);
+        return false;
+    } catch (...) {
+        failed = failureAnswer(call.name);
+    }
+    if (failed.message.code == code::ServerInternal.str()) return false;  // the method itself answers
+    pugi::xml_node deResult = reply.addMethodResponse(call.methodId, call.name);
+    reply.finishMethodResponse(deResult, failed.resultCode,
+                               (failed.afterWarnings ? ctx.messages : QList<Message>()) + QList<Message>{failed.message});
+    return true;
 }
 
 std::optional<AuthContext> PdmServer::loadUser(Database& db, const QString& name, QString* passwordHash) {
@@ -812,13 +892,13 @@ std::optional<AuthContext> PdmServer::authenticate(Database& db, const RequestDo
         auth = passwordUser(db, ci, http, refusal, park);
         if (auth) auth->passwordChecked = true;
     } else {
-        *refusal = Message{QStringLiteral("E-060002-AUTH-NO_SESSION"),
+        *refusal = Message{code::NoSession,
                            QStringLiteral("the request carries neither a session nor a user name"), {}};
     }
     if (!auth) return std::nullopt;
     if (ci.hasProjectId) auth->currentProject = ci.projectId;
     if (!auth->currentProject.isEmpty() && !auth->memberships.contains(auth->currentProject)) {
-        *refusal = Message{QStringLiteral("E-140004-NOT_PROJECT_MEMBER"),
+        *refusal = Message{code::NotProjectMember,
                            QStringLiteral("%1 is not a member of the project %2").arg(auth->userName, auth->currentProject), {}};
         return std::nullopt;
     }
@@ -828,12 +908,12 @@ std::optional<AuthContext> PdmServer::authenticate(Database& db, const RequestDo
 std::optional<AuthContext> PdmServer::sessionUser(Database& db, const QString& sessionId, Message* refusal) {
     const std::optional<Session> session = m_sessions->find(db, sessionId);
     if (!session) {
-        *refusal = Message{QStringLiteral("E-060002-AUTH-NO_SESSION"), QStringLiteral("the session is unknown or ended"), {}};
+        *refusal = Message{code::NoSession, QStringLiteral("the session is unknown or ended"), {}};
         return std::nullopt;
     }
     std::optional<AuthContext> auth = loadUser(db, session->userName);
     if (!auth) {
-        *refusal = Message{QStringLiteral("E-060002-AUTH-NO_SESSION"), QStringLiteral("the session's user no longer exists"), {}};
+        *refusal = Message{code::NoSession, QStringLiteral("the session's user no longer exists"), {}};
         return std::nullopt;
     }
     auth->sessionId = sessionId;
@@ -843,28 +923,35 @@ std::optional<AuthContext> PdmServer::sessionUser(Database& db, const QString& s
 
 // Every password check costs the same whether the user exists or not (an unknown name
 // is checked against a dummy hash), and runs on a worker, never on the event loop.
-// Failures are counted per user name and client address (LoginThrottle.h); a check the
-// throttle holds back waits for its turn, parked (`park`), and is refused only when it
-// would wait longer than a request may: a right password is slowed by the guesses of
-// others, never refused for them. A login with the key of an earlier login of that name
-// is counted apart, and waits only for its own failures.
+// Failures are counted per user name and client address (LoginThrottle.h). A right password
+// is answered as soon as it is checked; a wrong one past the allowances is answered late
+// (`park->answerAfterMs`), so that guessers wait and the owner does not. A check waits for
+// its turn (parked) only while others of its name or address are hashed past their
+// allowances, and is refused only when it would wait longer than a request may. A login with
+// the key of an earlier login of that name is counted apart, and waits only for its own.
 std::optional<AuthContext> PdmServer::passwordUser(Database& db, const ConnectInfo& ci, const HttpRequest& http,
                                                    Message* refusal, Park* park) {
+    if (http.clientGone()) {
+        // Nobody waits for the answer (a guesser that gives up on a late answer and guesses
+        // again on a new connection): no check is made, and none counted.
+        *refusal = Message{code::LoginFailed, QStringLiteral("the client has gone"), {}};
+        return std::nullopt;
+    }
     QString hash;
     std::optional<AuthContext> auth = loadUser(db, ci.userName, &hash);
     const bool keyed = auth && !ci.loginKey.isEmpty() && sameText(ci.loginKey, loginKeyFor(ci.userName, hash));
     const QString name = keyed ? QStringLiteral("\x01") + ci.userName : ci.userName;
     const QString address = keyed ? QString() : http.peerAddress.toString();
-    // The check counts from here, before the hash: checks sent at once stop at the allowance.
+    // The check counts from here, before the hash: checks sent at once share the turns.
     const LoginThrottle::Wait wait = m_loginThrottle->begin(name, address, monotonicMs());
     if (!wait.none()) {
-        if (park && (wait.untilSettled || wait.ms <= park->waitLeftMs) && park->waitLeftMs > 0) {
+        if (park && park->waitLeftMs > 0) {
             park->ms = std::min(wait.ms, park->waitLeftMs);
             park->name = name;
             park->address = address;
             return std::nullopt;
         }
-        *refusal = Message{QStringLiteral("E-060001-AUTH-LOGIN_FAILED"),
+        *refusal = Message{code::LoginFailed,
                            QStringLiteral("too many failed logins; try again in %1 s").arg((std::max<qint64>(wait.ms, 1000) + 999) / 1000), {}};
         return std::nullopt;
     }
@@ -877,9 +964,10 @@ std::optional<AuthContext> PdmServer::passwordUser(Database& db, const ConnectIn
         throw;
     }
     if (!auth || !matches) {
-        m_loginThrottle->failed(name, address, monotonicMs());
+        const qint64 hold = m_loginThrottle->failed(name, address, monotonicMs());
+        if (park) park->answerAfterMs = hold;
         wakeLogins(name, address);
-        *refusal = Message{QStringLiteral("E-060001-AUTH-LOGIN_FAILED"), QStringLiteral("unknown user or wrong password"), {}};
+        *refusal = Message{code::LoginFailed, QStringLiteral("unknown user or wrong password"), {}};
         return std::nullopt;
     }
     m_loginThrottle->succeeded(name, address);
@@ -951,6 +1039,17 @@ void PdmServer::parkLogin(const HttpRequest& request, const HttpServer::Responde
     const qint64 ms = park.ms;
     QMetaObject::invokeMethod(
         this, [this, id, ms] { QTimer::singleShot(std::chrono::milliseconds(ms), this, [this, id] { wakeLogin(id); }); },
+        Qt::QueuedConnection);
+}
+
+void PdmServer::answerLater(const HttpServer::Responder& respond, HttpResponse response, qint64 ms) {
+    // Its time is kept by the event loop's thread.
+    QMetaObject::invokeMethod(
+        this,
+        [this, respond, response = std::move(response), ms]() mutable {
+            QTimer::singleShot(std::chrono::milliseconds(ms), this,
+                               [respond, response = std::move(response)]() mutable { respond(std::move(response)); });
+        },
         Qt::QueuedConnection);
 }
 

@@ -154,11 +154,12 @@ public:
 private:
     // A password check that must wait for its turn (LoginThrottle.h): with `park`, its wait goes
     // there (the caller parks the request and runs it again later) when it is at most
-    // `waitLeftMs`; else it is refused.
+    // `waitLeftMs`; else it is refused. A wrong password's answer is held (`answerAfterMs`).
     struct Park {
         qint64 waitLeftMs = 0;  // in: how long the request may still wait
         qint64 ms = 0;          // out: park it this long (at most; a check that ends wakes it)
         QString name, address;  // out: the throttle's name and address it waits on
+        qint64 answerAfterMs = 0;  // out: a failed check: answer it this long from now
     };
     // Authenticates the request; on refusal fills the envelope message and returns nothing.
     std::optional<AuthContext> authenticate(Database& db, const RequestDocument& request, const HttpRequest& http,
@@ -171,6 +172,11 @@ private:
     // `writing`: the write lock, already taken by the caller for a writing method.
     void runMethod(const MethodCall& call, AuthContext& auth, const ConnectInfo& ci, const HttpRequest& http,
                    Worker& worker, ReplyDocument& reply, std::unique_lock<WriteLock>* writing = nullptr);
+    // A writing method's own checks before it waits for the write lock (MethodEntry::check), in
+    // a reading transaction: true when they refused it (its response is written then), so that
+    // a refused request neither waits for the writers under way nor holds up those after it.
+    bool refusedBeforeWriting(const MethodCall& call, AuthContext& auth, const ConnectInfo& ci, const HttpRequest& http,
+                              Worker& worker, ReplyDocument& reply);
     // The envelope of a servlet request: read, authenticated; answered at once when refused.
     // With `park`, a password check the login throttle holds back fills it instead (the run
     // is neither answered nor authenticated then).
@@ -178,8 +184,11 @@ private:
     // Runs the request's next methods (a carrier's inner methods one by one) until it is
     // answered (true), or, with `turnMs` >= 0, until it has run that long (`usedMs` of it
     // before the call) and another job waits (false: it goes on from there in a later turn,
-    // on any worker). A turn ends between two methods, or while it waits for the write lock.
+    // on any worker). A turn ends between two methods, or while a costly writer waits for the write lock.
     bool runTurn(ProtocolRun& run, Worker& worker, qint64 turnMs, qint64 usedMs = 0);
+    // The copy of the log a commit of the run claimed (WriteLock.h), made on the worker's
+    // connection once the run's turn is over, and ended for the writers waiting on it.
+    void copyClaimedLog(ProtocolRun& run, Worker& worker);
     HttpResponse fileTransfer(const HttpRequest& request, Worker& worker);
     HttpResponse upload(const HttpRequest& request, Worker& worker, const QString& path);
     HttpResponse testControl(const HttpRequest& request, Worker& worker);
@@ -302,6 +311,9 @@ private:
     };
     void parkLogin(const HttpRequest& request, const HttpServer::Responder& respond, const std::shared_ptr<Entry>& entry,
                    const Park& park);
+    // Gives the answer of a failed password check once its delay is over (LoginThrottle.h),
+    // holding no worker meanwhile.
+    void answerLater(const HttpServer::Responder& respond, HttpResponse response, qint64 ms);
     // Runs again the parked requests waiting on that throttle name or address, or the one of that id.
     void wakeLogins(const QString& name, const QString& address);
     void wakeLogin(quint64 id);

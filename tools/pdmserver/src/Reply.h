@@ -2,6 +2,7 @@
 // The reply document of docs/PROTOCOL.md: envelope, method responses, messages,
 // rowsets. Written raw: no declaration, no whitespace, no empty-element tags.
 
+#include "Codes.h"
 #include "Xml.h"
 
 #include <QList>

@@ -174,7 +174,7 @@ pugi::xml_attribute repeatedAttribute(const pugi::xml_node& element) {
 }  // namespace
 
 bool RequestDocument::parse(const QByteArray& body, QString* reason) {
-    m_refusalCode = QStringLiteral("E-000001-REQ-MALFORMED");
+    m_refusalCode = code::Malformed;
     const qsizetype badByte = firstBadUtf8(body);
     if (badByte >= 0) {
         *reason = QStringLiteral("the request is not valid UTF-8 (the byte 0x%1 at offset %2)")

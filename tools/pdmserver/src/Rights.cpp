@@ -85,7 +85,7 @@ int Rights::level(const QString& project) const {
 }
 
 void Rights::noRight(const QString& sentence) const {
-    m_ctx.fail(rc::FAILED, QStringLiteral("W-002013-WF-USER-NO-AUTH"), sentence);
+    m_ctx.fail(rc::FAILED, code::NoRight, sentence);
 }
 
 bool Rights::mayWrite(const ObjRow& row) const {
@@ -161,7 +161,7 @@ void Rights::requireRoles(const ObjRow& before, const QList<int>& changed) const
         responsible = st.text(1);
     }
     if (auth.userName == author || auth.userName == responsible) return;
-    m_ctx.fail(rc::FAILED, QStringLiteral("W-002014-COMM-USER-NO-AUTH"),
+    m_ctx.fail(rc::FAILED, code::NoOrderRole,
                QStringLiteral("only the author or the responsible of %1 or a GENERAL ADMINISTRATOR changes its %2")
                    .arg(order, role));
 }

@@ -44,6 +44,12 @@ struct TypeDef {
     const FieldDef* field(const QString& name) const;
     bool hasField(const QString& field) const { return m_index.contains(field); }
     bool revisioned() const { return keys.size() == 2 && keys[1] == QLatin1String("REVISION"); }
+    // The revision a new object of the type gets: a file's content (files and mark-ups) counts
+    // its revisions in numbers from "1", as the data set's and an edit's next revision do; every
+    // other type in letters from "A".
+    QString firstRevision() const {
+        return name == QLatin1String("FILE") || name == QLatin1String("MARKUP_FILE") ? QStringLiteral("1") : QStringLiteral("A");
+    }
     bool hasStatus() const { return hasField(QStringLiteral("STATUS")); }
     bool projectOwned() const { return hasField(QStringLiteral("PROJECT_ID")); }
     QString columnList(const QString& alias = QString()) const;  // quoted, in field order

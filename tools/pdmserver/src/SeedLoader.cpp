@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "Schema.h"
+#include "SeedReader.h"
 #include "Values.h"
 #include "Xml.h"
 
@@ -28,10 +29,14 @@ namespace pdm {
 
 namespace {
 
+// The file offset of the piece of the data set being loaded (SeedReader): a node's offset is
+// counted from its piece.
+thread_local qint64 t_pieceOffset = 0;
+
 [[noreturn]] void seedFail(const QString& seedPath, const pugi::xml_node& node, const QString& reason) {
     throw SeedError(QStringLiteral("%1 (offset %2, <%3>): %4")
                         .arg(seedPath)
-                        .arg(qlonglong(node.offset_debug()))
+                        .arg(t_pieceOffset + qlonglong(node.offset_debug()))
                         .arg(qs(node.name()), reason)
                         .toStdString());
 }
@@ -307,60 +312,6 @@ void writeUpgradeParameters(const QString& fileRoot, const QString& seedPath, co
         seedFail(seedPath, node, QStringLiteral("cannot write ") + target);
 }
 
-// The data set's text, to be parsed where it lies. A large one is read into memory of its own
-// that the kernel backs with huge pages: read into an ordinary buffer, a data set of a million
-// rows (340 MB) took one page fault per 4 KB, a tenth of the load on a virtual machine.
-class SeedText {
-public:
-    explicit SeedText(QFile& file) {
-#ifdef __linux__
-        constexpr qint64 kHugePage = qint64(2) << 20;
-        const qint64 size = file.size();
-        if (size >= kHugePage && size < (qint64(1) << 40)) {
-            const size_t length = size_t((size + 1 + kHugePage - 1) / kHugePage * kHugePage);
-            void* map = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (map != MAP_FAILED) {
-                madvise(map, length, MADV_HUGEPAGE);  // advice only: refused, the pages are small
-                m_map = static_cast<char*>(map);
-                m_length = length;
-                qint64 read = 0;
-                while (read < size) {
-                    const qint64 n = file.read(m_map + read, size - read);
-                    if (n <= 0) break;
-                    read += n;
-                }
-                if (read == size && file.atEnd()) {
-                    m_data = m_map;
-                    m_size = size_t(size);
-                    return;
-                }
-                // The file changed size while it was read: read as any other.
-                file.seek(0);
-            }
-        }
-#endif
-        m_bytes = file.readAll();
-        m_data = m_bytes.data();
-        m_size = size_t(m_bytes.size());
-    }
-    ~SeedText() {
-#ifdef __linux__
-        if (m_map) munmap(m_map, m_length);
-#endif
-    }
-    SeedText(const SeedText&) = delete;
-    SeedText& operator=(const SeedText&) = delete;
-    char* data() const { return m_data; }
-    size_t size() const { return m_size; }
-
-private:
-    QByteArray m_bytes;
-    char* m_map = nullptr;
-    size_t m_length = 0;
-    char* m_data = nullptr;
-    size_t m_size = 0;
-};
-
 }  // namespace
 
 void SeedLoader::replaceDownloads(Database& db, const QString& folder) {
@@ -380,26 +331,25 @@ void SeedLoader::load(Database& db, const Schema& schema, const QString& seedPat
                       const QDate& today) {
     QFile file(seedPath);
     if (!file.open(QIODevice::ReadOnly)) throw SeedError(("cannot read the data set " + seedPath).toStdString());
-    const SeedText text(file);
-    // Parsed where it lies (the document keeps pointers into `text`): a copy of the data set's
-    // text was a tenth of a large load.
-    pugi::xml_document doc;
-    const pugi::xml_parse_result parsed = doc.load_buffer_inplace(text.data(), text.size());
-    if (!parsed)
-        throw SeedError(QStringLiteral("%1: not well-formed XML (%2 at offset %3)")
-                            .arg(seedPath, qs(parsed.description()))
-                            .arg(qlonglong(parsed.offset))
-                            .toStdString());
-    const pugi::xml_node root = doc.document_element();
-    if (std::string_view(root.name()) != "SEED") throw SeedError((seedPath + ": the root element must be SEED").toStdString());
+    // Read and parsed a piece at a time (SeedReader): the whole text and one document of it
+    // were three times a large data set's size in memory.
+    SeedReader reader(file, seedPath);
+    // Two documents in turn: the memory of one is given back while the other holds its
+    // pieces' nodes above it, so that each piece's nodes take the memory of the last but one
+    // (with one document, every piece's memory went back to the system and was faulted in
+    // anew: a fifth of a large load on a virtual machine).
+    pugi::xml_document pieces[2];
+    int turn = 0;
+    t_pieceOffset = 0;
     const QDir base = QFileInfo(seedPath).absoluteDir();
 
-    // The load builds every table and index at once: its pages stay in a cache of up to 1 GB
-    // until the commit (with the server's own 16 MB the growing indexes of a million rows went to
-    // the log file and back page by page; with 256 MB a database of a million rows, some 300 MB,
-    // still spilled its last pages), and nothing is synced meanwhile (a load that fails is done
-    // again; the server's settings are back before the first request). The cache takes only the
-    // pages the load writes.
+    // The load builds every table and index at once, in one transaction, and nothing is synced
+    // meanwhile (a load that fails is done again; the server's settings are back before the
+    // first request). Its page cache is 64 MB: a data set's rows come in the order of their
+    // keys, so a table's and an index's pages fill one after the other and each is written
+    // once, while the pages a new row goes through (the B-trees' upper levels) stay in the
+    // cache. A cache of 1 GB held the whole database of a million rows until the commit (some
+    // 300 MB), allocated page by page: the load's peak memory and a sixth of its time.
     struct Settings {
         Database& db;
         qint64 cacheSize = 0, synchronous = 0;
@@ -410,7 +360,7 @@ void SeedLoader::load(Database& db, const Schema& schema, const QString& seedPat
             };
             cacheSize = read("cache_size");
             synchronous = read("synchronous");
-            db.exec(QStringLiteral("PRAGMA cache_size=-1048576"));
+            db.exec(QStringLiteral("PRAGMA cache_size=-65536"));
             db.exec(QStringLiteral("PRAGMA synchronous=OFF"));
         }
         ~Settings() {
@@ -425,22 +375,26 @@ void SeedLoader::load(Database& db, const Schema& schema, const QString& seedPat
     Transaction tx(db);
     clear(db, schema);
     SeedShapes shapes(db, schema, seedPath, today);
-    for (pugi::xml_node node = root.first_child(); node; node = node.next_sibling()) {
-        if (node.type() != pugi::node_element) continue;
-        const char* element = node.name();
-        if (std::strcmp(element, "LINK") == 0) {
-            shapes.loadLink(node);
-        } else if (std::strcmp(element, "FILES") == 0) {
-            copyFiles(base.absoluteFilePath(attributeNoCase(node, "DIR")), fileRoot, seedPath, node);
-            writeUpgradeParameters(fileRoot, seedPath, node);
-        } else if (std::strcmp(element, "DOWNLOADS") == 0) {
-            loadDownloads(db, base.absoluteFilePath(attributeNoCase(node, "DIR")), seedPath, node);
-        } else if (const TypeDef* type = shapes.type(element)) {
-            shapes.loadObject(*type, node);
-        } else {
-            seedFail(seedPath, node, QStringLiteral("unknown element"));
+    for (; reader.next(pieces[turn]); turn ^= 1) {
+        t_pieceOffset = reader.pieceOffset();
+        for (pugi::xml_node node = pieces[turn].first_child(); node; node = node.next_sibling()) {
+            if (node.type() != pugi::node_element) continue;
+            const char* element = node.name();
+            if (std::strcmp(element, "LINK") == 0) {
+                shapes.loadLink(node);
+            } else if (std::strcmp(element, "FILES") == 0) {
+                copyFiles(base.absoluteFilePath(attributeNoCase(node, "DIR")), fileRoot, seedPath, node);
+                writeUpgradeParameters(fileRoot, seedPath, node);
+            } else if (std::strcmp(element, "DOWNLOADS") == 0) {
+                loadDownloads(db, base.absoluteFilePath(attributeNoCase(node, "DIR")), seedPath, node);
+            } else if (const TypeDef* type = shapes.type(element)) {
+                shapes.loadObject(*type, node);
+            } else {
+                seedFail(seedPath, node, QStringLiteral("unknown element"));
+            }
         }
     }
+    t_pieceOffset = 0;
     fillFileSizes(db, fileRoot);
     tx.commit();
 }

@@ -26,14 +26,14 @@ void WorkRule::requireInWork(const ObjRow& row, const LinkDef* link) {
     const QString status = row.value(QStringLiteral("STATUS"));
     if (status == QLatin1String("UNDEFINED")) return;
     if (link && link->kind == LinkKind::Structure)
-        m_ctx.fail(rc::FAILED, QStringLiteral("E-010061-STRUCT-PARENT_NOT_WIP"),
+        m_ctx.fail(rc::FAILED, code::ParentNotWip,
                    QStringLiteral("the structure of %1 changes only in a work-in-progress revision (it is %2)")
                        .arg(workRuleText(row), status));
     if (type.name == QLatin1String("DOC"))
-        m_ctx.fail(rc::FAILED, QStringLiteral("E-010062-DOC-NOT_WIP"),
+        m_ctx.fail(rc::FAILED, code::DocumentNotWip,
                    QStringLiteral("the document %1 %2 is %3: its files and links change only in a new revision (a check-out)")
                        .arg(row.key(0), row.key(1), status));
-    m_ctx.fail(rc::FAILED, QStringLiteral("E-000405-TRANS-NOT_EDITABLE"),
+    m_ctx.fail(rc::FAILED, code::NotEditable,
                QStringLiteral("%1 is %2: its links change only in a new revision (a check-out)").arg(workRuleText(row), status));
 }
 

@@ -26,7 +26,7 @@ bool WriteLock::tryLockFor(long long waitMs, bool costly, const ShortWaiter* wai
     std::unique_lock guard(m_mutex);
     const auto mayTake = [&] {
         if (m_held) return false;
-        return costly ? m_shortWaiting.empty() : *m_shortWaiting.begin() == waiter->m_ticket;
+        return costly ? m_shortWaiting.empty() && !m_checkpointing : *m_shortWaiting.begin() == waiter->m_ticket;
     };
     bool taken = mayTake();
     if (!taken && waitMs != 0) {
@@ -37,10 +37,23 @@ bool WriteLock::tryLockFor(long long waitMs, bool costly, const ShortWaiter* wai
     return taken;
 }
 
-void WriteLock::unlock() {
+void WriteLock::unlock() { unlockClaimingCheckpoint(false); }
+
+bool WriteLock::unlockClaimingCheckpoint(bool checkpointDue) {
+    bool claimed = false;
     {
         const std::lock_guard guard(m_mutex);
         m_held = false;
+        if (checkpointDue && !m_checkpointing) claimed = m_checkpointing = true;
+    }
+    m_free.notify_all();
+    return claimed;
+}
+
+void WriteLock::endCheckpoint() {
+    {
+        const std::lock_guard guard(m_mutex);
+        m_checkpointing = false;
     }
     m_free.notify_all();
 }

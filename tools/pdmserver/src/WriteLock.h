@@ -11,6 +11,14 @@
 //
 // It has the interface of a timed mutex (lock, try_lock, try_lock_for, unlock: a short
 // writer's), so std::unique_lock and std::lock_guard take it.
+//
+// The copy of the log into the database file (a checkpoint) is claimed when the lock is given
+// up by a writer whose commit made the log long (unlockClaimingCheckpoint): until the claimant
+// ends it (endCheckpoint), costly writers do not take the lock, so the copy takes the whole log
+// and the next writer starts the log again from its beginning. (Copied while writers of large
+// check-outs went on back to back, the log never started again and grew until a commit had to
+// copy it inside the lock: a small write beside four check-out loops waited seconds.) Short
+// writers go on meanwhile: their few pages are left to the next copy.
 
 #include <chrono>
 #include <condition_variable>
@@ -29,6 +37,10 @@ public:
         return tryLockFor(std::chrono::duration_cast<std::chrono::milliseconds>(wait).count(), false);
     }
     void unlock();
+    // Gives the lock up and, with `checkpointDue`, claims the log's copy unless another is under
+    // way: true when claimed (the caller then copies the log and calls endCheckpoint()).
+    bool unlockClaimingCheckpoint(bool checkpointDue);
+    void endCheckpoint();
 
     // A short writer waiting from its construction to its end, between its steps too: without
     // it, a costly writer woken while the short one was between two steps took the lock first
@@ -57,6 +69,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_free;
     bool m_held = false;
+    bool m_checkpointing = false;  // a copy of the log is claimed: costly writers wait
     std::set<unsigned long long> m_shortWaiting;  // the tickets of the short writers waiting
     unsigned long long m_nextTicket = 0;
 };

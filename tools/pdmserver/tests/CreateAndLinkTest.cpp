@@ -213,10 +213,10 @@ TEST_F(CreateAndLink, ANewDocumentTakesItsStagedFileIntoTheVault) {
     ASSERT_EQ(files.size(), 1);
     const QString fileId = files.first().section(' ', 0, 0);
     EXPECT_GE(keyNumber(fileId, "F-"), 6) << fileId.toStdString();  // the sample's largest is F-5
-    EXPECT_EQ(files.first(), fileId + " A seal-sheet.pdf /vault/" + fileId + "/A/seal-sheet.pdf");
+    EXPECT_EQ(files.first(), fileId + " 1 seal-sheet.pdf /vault/" + fileId + "/1/seal-sheet.pdf");
     // The file left staging for the vault and comes back unchanged, byte for byte.
     EXPECT_FALSE(QFileInfo::exists(stagedPath(annaSession(), "seal-sheet.pdf")));
-    const HttpReply back = calDownload(server(), annaSession(), "/vault/" + fileId + "/A/seal-sheet.pdf");
+    const HttpReply back = calDownload(server(), annaSession(), "/vault/" + fileId + "/1/seal-sheet.pdf");
     ASSERT_EQ(back.status, 200) << back.body.toStdString();
     EXPECT_EQ(back.body, bytes);
     // A claimed file is claimed once.
@@ -238,7 +238,7 @@ TEST_F(CreateAndLink, NamesThatXmlAndUrlsTreatSpeciallyComeBackUnchanged) {
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows.first().value(0), "FILE.FILE_NAME=" + name);
     const QString path = rows.first().value(1).section('=', 1);
-    EXPECT_TRUE(path.startsWith("/vault/F-") && path.endsWith("/A/" + name)) << path.toStdString();
+    EXPECT_TRUE(path.startsWith("/vault/F-") && path.endsWith("/1/" + name)) << path.toStdString();
     const HttpReply back = calDownload(server(), annaSession(), path);
     EXPECT_EQ(back.status, 200);
     EXPECT_EQ(back.body, "draft");
@@ -297,10 +297,10 @@ TEST_F(CreateAndLink, ANewFileJoinsAnExistingDocument) {
     const QString fileId = calField(reply, "FILE.FILE_ID");
     EXPECT_GE(keyNumber(fileId, "F-"), 6) << fileId.toStdString();
     EXPECT_EQ(calField(reply, "FILE.FILE_NAME"), "motor-rev2.pdf");
-    EXPECT_EQ(calField(reply, "FILE.FILE_URL_PATH"), "/vault/" + fileId + "/A/motor-rev2.pdf");
+    EXPECT_EQ(calField(reply, "FILE.FILE_URL_PATH"), "/vault/" + fileId + "/1/motor-rev2.pdf");
     EXPECT_EQ(calField(reply, "FILE.FILE_SIZE"), "5") << "the size of the staged content";
     EXPECT_TRUE(linked("DOC", {"DOC.DOC_KEY", "DOC.REVISION"}, {"D-110", "A"}, "RELATED_FILES", {"FILE.FILE_ID"}).contains(fileId));
-    EXPECT_EQ(calDownload(server(), annaSession(), "/vault/" + fileId + "/A/motor-rev2.pdf").body, "rev 2");
+    EXPECT_EQ(calDownload(server(), annaSession(), "/vault/" + fileId + "/1/motor-rev2.pdf").body, "rev 2");
 }
 
 TEST_F(CreateAndLink, ARefusalLeavesNothingBehind) {

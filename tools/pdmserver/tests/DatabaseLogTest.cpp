@@ -1,6 +1,6 @@
-// The database's log (WAL) is copied back into its file by the writer after it has let go of
-// the write lock, never inside a commit: a commit that other writers wait for only appends to
-// the log.
+// The database's log (WAL) is copied back into its file after the writer has let go of the
+// write lock, never inside a commit: a commit that other writers wait for only appends to the
+// log, and tells whether its log is due for a copy.
 
 #include "Database.h"
 
@@ -34,19 +34,20 @@ TEST(DatabaseLog, TheLogIsCopiedBackAfterTheCommitNotInIt) {
     struct Case {
         const char* what;
         int pages;
-        bool copiedByCall;
+        bool due;  // its writer claims the copy
     };
     const Case cases[] = {
         {"a log below the size: left for later", Database::kCheckpointPages / 4, false},
-        {"a log past the size: the call copies it", Database::kCheckpointPages + 200, true},
+        {"a log past the size: due, and copied by the claimant", Database::kCheckpointPages + 200, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const qint64 fileBefore = QFileInfo(path).size();
         appendPages(db, c.pages);
         EXPECT_LT(QFileInfo(path).size(), fileBefore + 4000LL * c.pages / 2) << "the commit only wrote the log";
-        db.checkpointWhenDue();
-        if (c.copiedByCall)
+        EXPECT_EQ(db.checkpointDue(), c.due);
+        if (c.due) db.checkpoint();
+        if (c.due)
             EXPECT_GT(QFileInfo(path).size(), fileBefore + 4000LL * c.pages / 2) << "the pages are in the file";
         else
             EXPECT_EQ(QFileInfo(path).size(), fileBefore) << "nothing copied yet";

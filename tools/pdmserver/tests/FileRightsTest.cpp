@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QXmlStreamReader>
 
 using namespace pdmtest;
 
@@ -153,3 +154,29 @@ TEST_F(FileRights, VaultFilesGoOnlyToUsersWhoMaySeeTheirOwner) {
 }
 
 }  // namespace
+
+// Every file and mark-up record of the sample data set names a vault file its store holds: the
+// administrator downloads each one.
+TEST(SampleData, EveryFileRecordNamesAFileOfItsStore) {
+    QFile sample(TestServer::sampleSeed());
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    QStringList paths;
+    QXmlStreamReader xml(&sample);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        const QString path = xml.attributes().value("FILE_URL_PATH").toString();
+        if (path.startsWith("/vault/")) paths << path;
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    ASSERT_GE(paths.size(), 6);
+    TestServer server;
+    ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+    const QString admin = server.login("admin", "admin-pw");
+    ASSERT_FALSE(admin.isEmpty());
+    for (const QString& path : paths) {
+        const HttpReply reply =
+            server.get("/FileTransfer/file_transfer?path=" + QUrl::toPercentEncoding(path), {{"X-PDM-Session", admin.toUtf8()}});
+        EXPECT_EQ(reply.status, 200) << path.toStdString();
+        EXPECT_FALSE(reply.body.isEmpty()) << path.toStdString();
+    }
+}

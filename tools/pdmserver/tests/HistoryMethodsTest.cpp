@@ -15,7 +15,10 @@ QByteArray historyObjects(const QStringList& fields, const QString& type, const 
            inObject(type, keyNames, keyValues) + "</OBJECTS>";
 }
 
-class HistoryMethods : public ServerSuite {};
+class HistoryMethods : public ServerSuite {
+protected:
+    void SetUp() override { ASSERT_TRUE(server().control("reseed")); }
+};
 
 }  // namespace
 
@@ -79,4 +82,56 @@ TEST_F(HistoryMethods, RollupAndErpHistoriesAndAMissingObject) {
         EXPECT_EQ(replyText(reply, "ResultCode"), "FAILED") << method;
         EXPECT_EQ(replyText(reply, "Code"), "E-030407-OBJ-NOT_FOUND") << method;
     }
+}
+
+// What the server records as things happen: an item made, dispatched to an order, answered at
+// each step of its route by the step's user and released when the order completes; each event
+// with who and which order, newest first; a task handed over is no event of the item.
+TEST_F(HistoryMethods, AnItemsCreationOrderAnswersAndReleaseAreRecorded) {
+    const auto as = [](const QString& user, const QString& method, const QByteArray& objects,
+                       const QByteArray& parameters = QByteArray()) {
+        return callAs(user, "P100", method, objects, parameters);
+    };
+    const auto task = [](const QString& eo, const QString& step) {
+        return "<OBJECTS><IN_OBJECT ID='EO_USER_TASK'><EO_USER_TASK.EO_ID>" + eo.toUtf8() +
+               "</EO_USER_TASK.EO_ID><EO_USER_TASK.ROUTE_ID>R-ECO</EO_USER_TASK.ROUTE_ID><EO_USER_TASK.STEP_ID>" +
+               step.toUtf8() + "</EO_USER_TASK.STEP_ID></IN_OBJECT></OBJECTS>";
+    };
+    ASSERT_EQ(replyText(as("anna", "CreateObj",
+                           "<OBJECTS>" + inObject("ITEM", {"ITEM.ITEM_KEY", "ITEM.ITEM_NAME"}, {"P-7701", "Recorded"}) +
+                               "</OBJECTS>"),
+                        "ResultCode"),
+              "OK");
+    const QByteArray dispatched =
+        as("anna", "CreateDispatch",
+           "<OBJECTS><IN_OBJECT ID='EO'><EO.ROUTE_ID>R-ECO</EO.ROUTE_ID><EO.DESCRIPTION>d</EO.DESCRIPTION>"
+           "<EO.RESPONSIBLE>anna</EO.RESPONSIBLE></IN_OBJECT><IN_OBJECT2 ID='ITEM'><ITEM.ITEM_KEY>P-7701</ITEM.ITEM_KEY>"
+           "<ITEM.REVISION>A</ITEM.REVISION></IN_OBJECT2></OBJECTS>");
+    ASSERT_EQ(replyText(dispatched, "ResultCode"), "OK") << dispatched.toStdString();
+    const QString eo = replyText(dispatched, "EO.EO_ID");
+    ASSERT_FALSE(eo.isEmpty());
+    for (const auto& [user, method, step] :
+         QList<std::tuple<QString, QString, QString>>{{"anna", "StepApprove", "10"},
+                                                      {"ben", "StepPickUp", "20"},
+                                                      {"ben", "StepApprove", "20"},
+                                                      {"carla", "StepApprove", "30"}}) {
+        const QByteArray answered = as(user, method, task(eo, step));
+        ASSERT_EQ(replyText(answered, "ResultCode"), "OK") << method.toStdString() << " " << answered.toStdString();
+    }
+
+    const QStringList fields{"ITEM_VAULT_HISTORY.ACTION",  "ITEM_VAULT_HISTORY.USER_NAME", "ITEM_VAULT_HISTORY.REVISION_FROM",
+                             "ITEM_VAULT_HISTORY.REVISION_TO", "ITEM_VAULT_HISTORY.EO_ID", "ITEM_VAULT_HISTORY.COMMENTS",
+                             "ITEM.STATUS"};
+    const QByteArray history = send(asAnna(
+        "QueryObjectVaultHistory", historyObjects(fields, "ITEM", {"ITEM.ITEM_KEY", "ITEM.REVISION"}, {"P-7701", "A"})));
+    const QString e = eo;
+    EXPECT_EQ(rowLines(history),
+              (QStringList{"RELEASE carla A A " + e + " Released by " + e + " RELEASED",
+                           "EO_COMPLETE carla A A " + e + "  RELEASED",
+                           "EO_APPROVE carla A A " + e + " Release RELEASED",
+                           "EO_APPROVE ben A A " + e + " Design review RELEASED",
+                           "EO_APPROVE anna A A " + e + " Engineering check RELEASED",
+                           "EO_START anna A A " + e + "  RELEASED",
+                           "CREATE anna  A  Created RELEASED"}))
+        << history.toStdString();
 }

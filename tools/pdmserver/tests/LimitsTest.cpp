@@ -5,7 +5,10 @@
 
 #include "ServerFixture.h"
 
+#include "Database.h"
+
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 using namespace pdmtest;
@@ -100,6 +103,39 @@ TEST_F(Limits, EachLimitIsRefusedWithItsOwnCode) {
     EXPECT_EQ(replyRows(nested).size(), 2);  // P-1000 A and B
 }
 
+// A search pattern (a value with "*" or "?") is bounded in bytes, below what the database
+// compares at all: beyond the limit it is refused with a sentence naming the field, never
+// answered as an internal error; a value without wildcards is no pattern.
+TEST_F(Limits, SearchPatternsAreBoundedInBytes) {
+    const auto search = [](const QString& value) {
+        return send(asAnna("SelkoQuery", "<OBJECTS>" + selectFields({"ITEM.ITEM_KEY"}) + kItemQuery +
+                                             condition(0, "", "ITEM", "ITEM.ITEM_NAME", "EQU", value) + "</OBJECTS>"));
+    };
+    const struct {
+        const char* what;
+        QString value;
+        const char* code;  // empty: answered
+    } cases[] = {
+        {"at the limit", "*" + QString(9998, 'a') + "*", ""},
+        {"one byte beyond", "*" + QString(9999, 'a') + "*", "E-000015-REQ-PATTERN_TOO_LONG"},
+        {"the database's own limit", "*" + QString(49998, 'a') + "*", "E-000015-REQ-PATTERN_TOO_LONG"},
+        {"far beyond, with the characters the database escapes", QString(60000, '%') + "?", "E-000015-REQ-PATTERN_TOO_LONG"},
+        {"two bytes a character: 5,001 characters are 10,001 bytes", "*" + QString(5000, QChar(0xE9)), "E-000015-REQ-PATTERN_TOO_LONG"},
+        {"no wildcard: no pattern", QString(60000, 'a'), ""},
+    };
+    for (const auto& c : cases) {
+        const QByteArray reply = search(c.value);
+        if (QByteArray(c.code).isEmpty()) {
+            EXPECT_EQ(replyText(reply, "ResultCode"), "OK") << c.what << ": " << reply.left(300).toStdString();
+            continue;
+        }
+        EXPECT_EQ(replyText(reply, "ResultCode"), "ERROR") << c.what;
+        EXPECT_EQ(firstCode(reply), c.code) << c.what;
+        EXPECT_TRUE(replyText(reply, "Description").contains("the search pattern of ITEM.ITEM_NAME has "))
+            << c.what << ": " << replyText(reply, "Description").toStdString();
+    }
+}
+
 TEST_F(Limits, KeyedQueryOfThousandsOfObjectsIsAnswered) {
     const QByteArray all = send(asAnna("SelkoQuery", "<OBJECTS>" + selectFields({"ITEM.ITEM_KEY", "ITEM.REVISION"}) + kItemQuery + "</OBJECTS>"));
     const QList<QStringList> expected = replyRows(all);
@@ -134,15 +170,24 @@ TEST_F(Limits, KeyedQueryOfThousandsOfObjectsIsAnswered) {
     EXPECT_EQ(replyRows(wild), (QList<QStringList>{{"ITEM.ITEM_KEY=P-1000"}, {"ITEM.ITEM_KEY=P-1000"}}));
 }
 
-TEST_F(Limits, InternalErrorsNeverReachTheReply) {
-    // A pattern far longer than the database takes makes it fail inside the query.
-    const QByteArray reply = send(asAnna("SelkoQuery", "<OBJECTS>" + selectFields({"ITEM.ITEM_KEY"}) + kItemQuery +
-                                                           condition(0, "", "ITEM", "ITEM.ITEM_NAME", "EQU",
-                                                                     "*" + QString(60000, 'a') + "*") +
-                                                           "</OBJECTS>"));
+// A failure inside the database (here a table taken away under the running server) is answered
+// with the fixed sentence, never with the database's message.
+TEST(InternalErrors, NeverReachTheReply) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString dbPath = dir.filePath("broken.sqlite");
+    TestServer server;
+    TestServer::Options options;
+    options.extraArguments = {"--db", dbPath};
+    ASSERT_TRUE(server.start(options)) << server.errorString().toStdString();
+    const QString anna = server.login("anna", "anna-pw", "P100");
+    ASSERT_FALSE(anna.isEmpty());
+    pdm::Database(dbPath).exec("DROP TABLE \"ITEM\"");
+    const QByteArray reply = server.call(request(sessionInfo(anna), "SelkoQuery",
+                                                 "<OBJECTS>" + selectFields({"ITEM.ITEM_KEY"}) + kItemQuery + "</OBJECTS>"));
     EXPECT_EQ(firstCode(reply), "E-000005-SRV-INTERNAL") << reply.left(400).toStdString();
     EXPECT_FALSE(reply.contains("sqlite")) << reply.left(400).toStdString();
-    EXPECT_FALSE(reply.contains("pattern")) << reply.left(400).toStdString();
+    EXPECT_FALSE(reply.contains("no such table")) << reply.left(400).toStdString();
     EXPECT_TRUE(reply.contains("the server failed inside the method"));
 }
 

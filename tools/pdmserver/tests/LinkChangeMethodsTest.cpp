@@ -6,6 +6,8 @@
 
 #include "ServerFixture.h"
 
+#include <QTemporaryDir>
+
 using namespace pdmtest;
 
 namespace {
@@ -357,4 +359,124 @@ TEST_F(LinkChanges, AManufacturerPartRenamedTakesItsSuppliersAlong) {
     EXPECT_EQ(code(refused), "FAILED") << refused.toStdString();
     EXPECT_EQ(messageCode(refused), "S-040201-LINK-EXISTS");
     EXPECT_EQ(state(), before);
+}
+
+// A STEPS list costs a look-up per step named, whatever its length: a step named many times
+// counts once, a list beyond the limit is refused, and the order, the object and the user's
+// right are checked before the list is read (a viewer's list of 120,000 names is refused for
+// his right, not for its length). Every refusal leaves the attachments as they were.
+TEST_F(LinkChanges, StepsListsAreReadOnceEachAndBounded) {
+    const auto stepsOf = [](const QString& eo, const LcFields& object) {
+        QStringList attached;
+        for (const QStringList& row : replyRows(as(annaSession(), "EoObjectSteps", lcOrderObjects(eo, "R-ECO", "ITEM", object))))
+            if (row.value(6) == "ATTACHED=Yes") attached << row.value(0).section('=', 1);
+        return attached;
+    };
+    const auto names = [](int count, const QString& prefix) {
+        QStringList list;
+        for (int i = 0; i < count; ++i) list << prefix + QString::number(i);
+        return list.join(';').toUtf8();
+    };
+    const auto stepsParam = [](const QByteArray& list) { return "<PARAMS><STEPS>" + list + "</STEPS></PARAMS>"; };
+    const QByteArray impeller = lcOrderObjects("EO-1", "R-ECO", "ITEM", kLcImpeller);
+
+    QByteArray repeated = "10";
+    for (int i = 0; i < 25000; ++i) repeated += ";10; 30 ";
+    const QByteArray attached = as(annaSession(), "EoAttachObjectToSteps", impeller, stepsParam(repeated));
+    ASSERT_EQ(code(attached), "OK") << attached.left(400).toStdString();
+    EXPECT_EQ(stepsOf("EO-1", kLcImpeller), (QStringList{"10", "20", "30"}));
+    EXPECT_EQ(stepItems("EO-1", "R-ECO", "30").size(), 1) << "one attachment for a step named 25,000 times";
+
+    const QString dave = sessionFor("dave");
+    const struct {
+        const char* what;
+        QString session;
+        QString method;
+        QByteArray objects;
+        QByteArray steps;
+        const char* code;
+        const char* message;
+    } refusals[] = {
+        {"one step beyond the limit", annaSession(), "EoAttachObjectToSteps", impeller, names(1001, "s"), "ERROR",
+         "E-000014-REQ-TOO_MANY_STEPS"},
+        {"detaching likewise", annaSession(), "EoDetachObjectFromSteps", impeller, names(1001, "s"), "ERROR",
+         "E-000014-REQ-TOO_MANY_STEPS"},
+        {"at the limit the steps are looked up", annaSession(), "EoAttachObjectToSteps", impeller, names(1000, "s"), "FAILED",
+         "E-030407-OBJ-NOT_FOUND"},
+        {"a viewer, whatever the list", dave, "EoDetachObjectFromSteps", impeller, names(120000, "s"), "FAILED",
+         "W-002013-WF-USER-NO-AUTH"},
+        {"a viewer attaching", dave, "EoAttachObjectToSteps", impeller, names(120000, "s"), "FAILED", "W-002013-WF-USER-NO-AUTH"},
+        {"a completed order, whatever the list", annaSession(), "EoAttachObjectToSteps",
+         lcOrderObjects("EO-6", "R-ECO", "ITEM", kLcMotorUnit), names(5000, "s"), "FAILED", "W-002015-WF-EO-COMP"},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.what);
+        const QByteArray reply = as(r.session, r.method, r.objects, stepsParam(r.steps));
+        EXPECT_EQ(code(reply), r.code);
+        EXPECT_EQ(messageCode(reply), r.message);
+    }
+    EXPECT_EQ(stepsOf("EO-1", kLcImpeller), (QStringList{"10", "20", "30"}));
+}
+
+// A closed order, completed or cancelled, keeps its attachments: every way of attaching,
+// detaching and locking is refused as for a completed order, and its locks hold nothing. The
+// sample data set with a cancelled order EO-90 holding P-1550 A locked.
+TEST(ClosedOrders, AttachmentsOfCompletedAndCancelledOrdersStayAsTheyAre) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString seed = TestServer::writeSampleSeedWith(
+        dir.filePath("cancelled.xml"),
+        "<EO EO_ID=\"EO-90\" ROUTE_ID=\"R-DCO\" EO_TYPE=\"DCO\" STATUS=\"CANCELLED\" DESCRIPTION=\"Withdrawn\" PROJECT_ID=\"P100\" "
+        "AUTHOR=\"anna\" RESPONSIBLE=\"anna\" CREATE_DATE=\"06/02/2025\" PRIORITY=\"NORMAL\"/>"
+        "<EO_ROUTE_STEP EO_ID=\"EO-90\" ROUTE_ID=\"R-DCO\" STEP_ID=\"10\" STEP_NAME=\"Document review\" STEP_ORDER=\"10\" "
+        "STEP_KIND=\"USER\" STATUS=\"SKIPPED\" USER_NAME=\"ben\" GROUP_NAME=\"\"/>"
+        "<LINK ID=\"RELATED_ITEM\" FROM=\"EO|EO-90\" TO=\"ITEM|P-1550|A\" LOCK_TYPE=\"Locked\"/>"
+        "<LINK ID=\"RELATED_ITEM\" FROM=\"EO_ROUTE_STEP|EO-90|R-DCO|10\" TO=\"ITEM|P-1550|A\" LOCK_TYPE=\"Locked\"/>");
+    ASSERT_FALSE(seed.isEmpty());
+    TestServer server;
+    TestServer::Options options;
+    options.seed = seed;
+    ASSERT_TRUE(server.start(options)) << server.errorString().toStdString();
+    const QString anna = server.login("anna", "anna-pw", "P100");
+    ASSERT_FALSE(anna.isEmpty());
+    const auto call = [&](const QString& method, const QByteArray& objects, const QByteArray& params = {}) {
+        return server.call(request(sessionInfo(anna), method, objects, params));
+    };
+    const LcFields seals{{"ITEM.ITEM_KEY", "P-1550"}, {"ITEM.REVISION", "A"}};
+    const auto attachments = [&](const QString& eo) {
+        QStringList rows = rowLines(call("EoObjectSteps", lcOrderObjects(eo, QString(), "ITEM", seals)));
+        rows << rowLines(call("EoObjectSteps", lcOrderObjects(eo, QString(), "ITEM", kLcMotorUnit)));
+        return rows;
+    };
+    const QStringList cancelledBefore = attachments("EO-90"), completedBefore = attachments("EO-6");
+
+    for (const char* eo : {"EO-90", "EO-6"}) {
+        const LcFields& held = QString(eo) == "EO-90" ? seals : kLcMotorUnit;
+        const struct {
+            const char* method;
+            QByteArray objects;
+            QByteArray params;
+        } changes[] = {
+            {"EoAttachObjectAllSteps", lcOrderObjects(eo, QString(), "ITEM", {{"ITEM.ITEM_KEY", "P-2000"}, {"ITEM.REVISION", "A"}}),
+             "<PARAMS><LOCK>True</LOCK></PARAMS>"},
+            {"SelkoEoDetachObjectWithoutInObject", lcOrderObjects(eo, QString(), "ITEM", held), {}},
+            {"EoLockObjectWithoutConnection", lcOrderObjects(eo, QString(), "ITEM", held), "<PARAMS><LOCK>FALSE</LOCK></PARAMS>"},
+            {"EoAttachObjectToSteps", lcOrderObjects(eo, QString(), "ITEM", held), "<PARAMS><STEPS>10;20</STEPS></PARAMS>"},
+            {"EoDetachObjectFromSteps", lcOrderObjects(eo, QString(), "ITEM", held), "<PARAMS><STEPS>10</STEPS></PARAMS>"},
+            {"CreateLink", lcLink("ITEM", {{"ITEM.ITEM_KEY", "P-2000"}, {"ITEM.REVISION", "A"}}, "EO", {{"EO.EO_ID", eo}}, "RELATED_ITEM"),
+             {}},
+        };
+        for (const auto& c : changes) {
+            SCOPED_TRACE(std::string(eo) + " " + c.method);
+            const QByteArray reply = call(c.method, c.objects, c.params);
+            EXPECT_EQ(replyText(reply, "ResultCode"), "FAILED") << reply.toStdString();
+            EXPECT_EQ(replyText(reply, "Code"), "W-002015-WF-EO-COMP");
+        }
+    }
+    EXPECT_EQ(attachments("EO-90"), cancelledBefore);
+    EXPECT_EQ(attachments("EO-6"), completedBefore);
+    // The cancelled order's lock holds nothing: another order takes the object locked.
+    const QByteArray locked = call("CreateLink",
+                                   lcLink("ITEM", seals, "EO", {{"EO.EO_ID", "EO-2"}}, "RELATED_ITEM", {{"RELATED_ITEM.LOCK_TYPE", "Locked"}}));
+    EXPECT_EQ(replyText(locked, "ResultCode"), "OK") << locked.toStdString();
 }

@@ -1,6 +1,6 @@
-// Logins and sessions against a hostile client, over real HTTP: failed password checks
-// slow down per user name and per client address (unknown names alike) without refusing a
-// right password for the guesses of others, right passwords sent at once are all taken,
+// Logins and sessions against a hostile client, over real HTTP: wrong passwords are answered
+// late per user name and per client address (unknown names alike) while a right password is
+// taken at once whatever others guess, right passwords sent at once are all taken,
 // sessions end after their idle time and beyond the cap per user, and a database of an
 // earlier server keeps its sessions.
 
@@ -9,6 +9,7 @@
 #include "Database.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -39,13 +40,15 @@ bool sessionServes(const TestServer& server, const QString& session) {
     return replyText(server.call(request(sessionInfo(session), "GetTaskCount")), "ResultCode") == "OK";
 }
 
-// With a delay longer than a check may wait (a minute here), a check past the allowance is
-// refused at once: the table reads the counts of names and addresses. A login with the key of
-// an earlier login of the name is not held back by them.
-TEST(LoginThrottling, FailuresSlowDownPerUserNameAndPerAddress) {
+// A wrong password is answered late once its name (or its address) has spent its allowance;
+// a right one at once, and it clears its name. With a delay of a minute here, a late answer
+// does not come within the two seconds a step waits for it (a step answered at once is one
+// password check). The table reads the counts of names and addresses, and the key of an
+// earlier login.
+TEST(LoginThrottling, WrongPasswordsPastTheAllowanceAreAnsweredLate) {
     TestServer server;
     TestServer::Options options;
-    // Three failures per name, twelve per address; then a minute's wait (longer than a check waits).
+    // Three failures per name, twelve per address; then a minute's wait for the answer.
     options.extraArguments = {"--login-failures", "3", "--login-delay", "60000"};
     ASSERT_TRUE(server.start(options)) << server.errorString().toStdString();
     const QString benSession = server.login("ben", "ben-pw");
@@ -53,116 +56,114 @@ TEST(LoginThrottling, FailuresSlowDownPerUserNameAndPerAddress) {
     const QString annaKey = replyText(connectAs(server, "anna", "anna-pw"), "LOGIN_KEY");
     ASSERT_FALSE(annaKey.isEmpty());
 
-    const QString failed = "E-060001-AUTH-LOGIN_FAILED: unknown user or wrong password";
-    const QString throttled = "E-060001-AUTH-LOGIN_FAILED: too many failed logins; try again in 60 s";
-    // The wait named counts down from the minute as the steps run: on a slow machine a later
-    // refusal says 59 s or less, never more and never nothing.
-    const auto sameRefusal = [&throttled](const QString& got, const QString& expected) {
-        if (expected != throttled) return got == expected;
-        const QRegularExpressionMatch m =
-            QRegularExpression(QStringLiteral("^E-060001-AUTH-LOGIN_FAILED: too many failed logins; try again in (\\d+) s$")).match(got);
-        return m.hasMatch() && m.captured(1).toInt() >= 1 && m.captured(1).toInt() <= 60;
-    };
+    const QString wrong = "E-060001-AUTH-LOGIN_FAILED: unknown user or wrong password";
+    enum Answer { LoggedIn, Wrong, Late };
     struct Step {
         const char* what;
         QString user;
         QString password;
-        QString description;  // empty: logged in
+        Answer answer;
         QString key;
     };
     const QList<Step> steps = {
         // A login clears the count of its name.
-        {"dave, wrong", "dave", "x", failed, {}},
-        {"dave, wrong again", "dave", "x", failed, {}},
-        {"dave", "dave", "dave-pw", {}, {}},
-        {"dave, wrong after a login", "dave", "x", failed, {}},
-        {"dave, wrong again after a login", "dave", "x", failed, {}},
-        {"dave, still let in", "dave", "dave-pw", {}, {}},
-        // Past three failures a name waits, whatever the password: longer than a check may.
-        {"anna, wrong 1", "anna", "x", failed, {}},
-        {"anna, wrong 2", "anna", "x", failed, {}},
-        {"anna, wrong 3", "anna", "x", failed, {}},
-        {"anna, right password but too soon", "anna", "anna-pw", throttled, {}},
-        {"anna, wrong and too soon", "anna", "x", throttled, {}},
-        // Her client holds the key of her earlier login: the guesses of others hold it back not.
-        {"anna with her key", "anna", "anna-pw", {}, annaKey},
-        {"anna with her key, mistyped", "anna", "x", failed, annaKey},
-        {"anna without it, still too soon", "anna", "anna-pw", throttled, {}},
-        {"a key of anna's names no other user", "ben", "x", failed, annaKey},
+        {"dave, wrong", "dave", "x", Wrong, {}},
+        {"dave, wrong again", "dave", "x", Wrong, {}},
+        {"dave", "dave", "dave-pw", LoggedIn, {}},
+        {"dave, wrong after a login", "dave", "x", Wrong, {}},
+        // Past three failures a wrong password is answered late, a right one at once.
+        {"anna, wrong 1", "anna", "x", Wrong, {}},
+        {"anna, wrong 2", "anna", "x", Wrong, {}},
+        {"anna, wrong 3", "anna", "x", Wrong, {}},
+        {"anna, wrong 4: late", "anna", "x", Late, {}},
+        {"anna, right: at once", "anna", "anna-pw", LoggedIn, {}},
+        {"anna, wrong after her login: cleared", "anna", "x", Wrong, {}},
+        // Her key names a count of its own; it names no other user.
+        {"anna with her key, mistyped", "anna", "y", Wrong, annaKey},
+        {"a key of anna's names no other user", "ben", "x", Wrong, annaKey},
         // An unknown name is counted the same way: the answers tell no names apart.
-        {"zoe, 1", "zoe", "x", failed, {}},
-        {"zoe, 2", "zoe", "x", failed, {}},
-        {"zoe, 3", "zoe", "x", failed, {}},
-        {"zoe, too soon", "zoe", "x", throttled, {}},
-        {"zoe with anna's key", "zoe", "x", throttled, annaKey},
-        // Other names from the same address go on; once the address has failed twelve times
-        // it holds back the names that failed, never one without failures (every client of a
-        // loopback server shares its address).
-        {"carla", "carla", "carla-pw", {}, {}},
-        {"nobody 1", "nobody1", "x", failed, {}},
-        {"carla, after twelve failures from her address", "carla", "carla-pw", {}, {}},
-        {"nobody 1 again, a name that failed, from that address", "nobody1", "nobody1-pw", throttled, {}},
+        {"zoe, 1", "zoe", "x", Wrong, {}},
+        {"zoe with anna's key", "zoe", "x", Wrong, annaKey},
+        {"zoe, 3", "zoe", "x", Wrong, {}},
+        {"zoe, 4: late", "zoe", "x", Late, {}},
+        // The address has failed twelve times: a wrong password of a fresh name is answered
+        // late, a right one at once (every client of a loopback server shares its address).
+        {"a fresh name from the busy address: late", "nobody", "x", Late, {}},
+        {"carla from the busy address: at once", "carla", "carla-pw", LoggedIn, {}},
     };
     for (const Step& s : steps) {
-        const QByteArray reply = connectAs(server, s.user, s.password, s.key);
-        if (s.description.isEmpty()) {
-            EXPECT_TRUE(loggedIn(reply)) << s.what << ": " << reply.toStdString();
-        } else {
-            EXPECT_EQ(loginCode(reply), "E-060001-AUTH-LOGIN_FAILED") << s.what;
-            EXPECT_TRUE(sameRefusal(loginDescription(reply), s.description)) << s.what << ": " << loginDescription(reply).toStdString();
+        const QByteArray body =
+            s.key.isEmpty()
+                ? request(connectInfo(s.user, s.password), "Connect")
+                : request("<ConnectInfo><USER_NAME>" + xmlEscape(s.user) + "</USER_NAME><PASSWORD>" + xmlEscape(s.password) +
+                              "</PASSWORD><LOGIN_KEY>" + xmlEscape(s.key) + "</LOGIN_KEY></ConnectInfo>",
+                          "Connect");
+        const HttpReply reply = server.post(TestServer::servletPath().toLatin1(), body, {}, s.answer == Late ? 2000 : 30000);
+        switch (s.answer) {
+        case LoggedIn: EXPECT_TRUE(loggedIn(reply.body)) << s.what << ": " << reply.body.toStdString(); break;
+        case Wrong: EXPECT_EQ(loginDescription(reply.body), wrong) << s.what; break;
+        case Late: EXPECT_EQ(reply.status, 0) << s.what << ": answered " << reply.body.toStdString(); break;
         }
     }
-    // A password in every request counts as a login; a session is never throttled.
-    EXPECT_TRUE(sameRefusal(loginDescription(server.call(request(connectInfo("anna", "anna-pw"), "GetTaskCount"))), throttled));
-    EXPECT_TRUE(sessionServes(server, benSession));
+    EXPECT_TRUE(sessionServes(server, benSession)) << "a session is never held back";
 }
 
-// Checks count from their start, before the hash: a burst of wrong passwords for one name
-// sent all at once is hashed no more often than its allowance, and the others wait for their
-// turn (refused here only because the delay after the allowance is longer than a check may
-// wait); a burst of guesses at other names does not lock out a user whose password is right.
-TEST(LoginThrottling, ABurstIsCheckedNoFurtherThanTheAllowance) {
-    TestServer server;
-    TestServer::Options options;
-    options.extraArguments = {"--login-failures", "5", "--login-delay", "60000"};
-    ASSERT_TRUE(server.start(options)) << server.errorString().toStdString();
-    constexpr int kBurst = 40;
-    std::vector<QByteArray> replies(kBurst);
-    std::vector<std::thread> senders;
-    for (int i = 0; i < kBurst; ++i)
-        senders.emplace_back([&, i] { replies[size_t(i)] = connectAs(server, "carla", "guess-" + QString::number(i)); });
-    for (std::thread& t : senders) t.join();
-    int hashed = 0, held = 0;
-    for (const QByteArray& reply : replies) {
-        const QString description = loginDescription(reply);
-        if (description == "E-060001-AUTH-LOGIN_FAILED: unknown user or wrong password") ++hashed;
-        else if (description.startsWith("E-060001-AUTH-LOGIN_FAILED: too many failed logins")) ++held;
-    }
-    EXPECT_EQ(hashed, 5) << "checked against the hash: the allowance, no more";
-    EXPECT_EQ(hashed + held, kBurst);
-
-    // Guesses at made-up names, at once, spend the address's allowance many times over.
-    senders.clear();
-    for (int i = 0; i < kBurst; ++i)
-        senders.emplace_back([&, i] { connectAs(server, "made-up-" + QString::number(i), "x"); });
-    for (std::thread& t : senders) t.join();
-    EXPECT_FALSE(server.login("dave", "dave-pw").isEmpty()) << "dave has no failures: his right password is taken";
-    EXPECT_TRUE(loginDescription(connectAs(server, "made-up-1", "x")).contains("too many failed logins"));
-}
-
-// A right password past the allowance waits for the delay and is then taken: slowed, never
-// refused.
-TEST(LoginThrottling, ARightPasswordWaitsItsTurnAndIsTaken) {
+// The late answer comes once its delay is over, and says what any wrong password's answer says.
+TEST(LoginThrottling, ALateAnswerComesAfterItsDelay) {
     TestServer server;
     TestServer::Options options;
     options.extraArguments = {"--login-failures", "1", "--login-delay", "1500"};
     ASSERT_TRUE(server.start(options)) << server.errorString().toStdString();
-    EXPECT_EQ(loginDescription(connectAs(server, "anna", "x")),
-              "E-060001-AUTH-LOGIN_FAILED: unknown user or wrong password");
-    EXPECT_TRUE(loggedIn(connectAs(server, "anna", "anna-pw"))) << "answered after its wait, logged in";
-    EXPECT_EQ(loginDescription(connectAs(server, "anna", "x")),
-              "E-060001-AUTH-LOGIN_FAILED: unknown user or wrong password")
-        << "the login cleared the name: a guess is checked at once again";
+    EXPECT_EQ(loginDescription(connectAs(server, "anna", "x")), "E-060001-AUTH-LOGIN_FAILED: unknown user or wrong password");
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(loginDescription(connectAs(server, "anna", "x")), "E-060001-AUTH-LOGIN_FAILED: unknown user or wrong password");
+    EXPECT_GE(clock.elapsed(), 1500);
+}
+
+// A flood of guesses, at the owner's name or at fresh names from her address, never holds her
+// back: each guesser's connection waits for its late answer (a minute here) while the owner's
+// right password is taken, with or without the key of her earlier login; the administrator
+// likewise. The floods are sent at once, and the owner logs in once the server has them all.
+TEST(LoginThrottling, FloodsOfGuessesNeverHoldBackTheOwner) {
+    const struct {
+        const char* what;
+        QStringList names;  // one guess each, at once
+    } floods[] = {
+        {"24 guesses at carla's and admin's names", QStringList(12, "carla") + QStringList(12, "admin")},
+        {"32 guesses at fresh names", [] {
+             QStringList names;
+             for (int i = 0; i < 32; ++i) names << QStringLiteral("fresh-%1").arg(i);
+             return names;
+         }()},
+    };
+    for (const auto& flood : floods) {
+        SCOPED_TRACE(flood.what);
+        TestServer server;
+        TestServer::Options options;
+        options.extraArguments = {"--login-delay", "60000"};
+        ASSERT_TRUE(server.start(options)) << server.errorString().toStdString();
+        const QString carlaKey = replyText(connectAs(server, "carla", "carla-pw"), "LOGIN_KEY");
+        ASSERT_FALSE(carlaKey.isEmpty());
+        const qint64 before = server.requestCount();
+        std::atomic<int> answered{0};
+        std::vector<std::thread> guessers;
+        for (const QString& name : flood.names)
+            guessers.emplace_back([&, name] {
+                if (server.post(TestServer::servletPath().toLatin1(), request(connectInfo(name, "guess"), "Connect"), {}, 120000).status)
+                    ++answered;
+            });
+        QDeadlineTimer allSent(30000);
+        while (server.requestCount() < before + flood.names.size() && !allSent.hasExpired()) QThread::msleep(10);
+        ASSERT_FALSE(allSent.hasExpired()) << "the guesses did not arrive";
+
+        EXPECT_TRUE(loggedIn(connectAs(server, "carla", "carla-pw"))) << "carla without her key";
+        EXPECT_TRUE(loggedIn(connectAs(server, "carla", "carla-pw", carlaKey))) << "carla with her key";
+        EXPECT_TRUE(loggedIn(connectAs(server, "admin", "admin-pw"))) << "the administrator";
+        EXPECT_LE(answered.load(), 20) << "the guesses past the allowances are still waiting for their answers";
+        server.stop();  // the guessers' connections close
+        for (std::thread& t : guessers) t.join();
+    }
 }
 
 // Logins of one user at once (the program, the task list and tools starting together, or a
@@ -183,68 +184,50 @@ TEST(LoginThrottling, RightPasswordsAtOnceAreAllTaken) {
     }
 }
 
-// Guesses at a name, four a second and more, never refuse its owner: a login with the key of
-// her earlier login is taken at once, one without it waits its turn and is taken; the
-// administrator is not kept out by eight guesses at "admin"; and during all of it the checks
-// of a session's own user (the old password of "ChangePassword", "VerifyCredentials") are
-// answered on her password alone, a right one never called wrong.
-TEST(LoginThrottling, GuessesAtANameNeverRefuseItsOwner) {
+// Guesses at a name never refuse the checks of a session's own user (the old password of
+// "ChangePassword", "VerifyCredentials"): they are answered on her password alone, a right one
+// never called wrong, while the guesses wait for their late answers. The session's own
+// failures, past its allowance, refuse its checks for a while with a sentence that calls no
+// password wrong.
+TEST(LoginThrottling, GuessesNeverRefuseTheChecksOfASession) {
     TestServer server;
     TestServer::Options options;
-    options.extraArguments = {"--login-delay", "50"};
+    options.extraArguments = {"--login-delay", "60000"};
     ASSERT_TRUE(server.start(options)) << server.errorString().toStdString();
-    const QByteArray first = connectAs(server, "carla", "carla-pw");
-    const QString carlaKey = replyText(first, "LOGIN_KEY");
-    const QString carlaSession = replyText(first, "SESSION_ID");
-    const QString adminKey = replyText(connectAs(server, "admin", "admin-pw"), "LOGIN_KEY");
-    ASSERT_FALSE(carlaKey.isEmpty());
-    ASSERT_FALSE(adminKey.isEmpty());
-
-    std::atomic<bool> guessing{true};
-    std::atomic<int> guesses{0};
+    const QString carlaSession = server.login("carla", "carla-pw");
+    ASSERT_FALSE(carlaSession.isEmpty());
+    const qint64 before = server.requestCount();
     std::vector<std::thread> guessers;
-    for (const QString& name : {QStringLiteral("carla"), QStringLiteral("admin")})
-        for (int t = 0; t < 2; ++t)
-            guessers.emplace_back([&, name] {
-                while (guessing) {
-                    connectAs(server, name, "guess");
-                    ++guesses;
-                }
-            });
-    // The names are past their allowances.
-    while (guesses < 16) QThread::msleep(20);
+    for (int i = 0; i < 8; ++i)
+        guessers.emplace_back(
+            [&] { server.post(TestServer::servletPath().toLatin1(), request(connectInfo("carla", "guess"), "Connect"), {}, 120000); });
+    QDeadlineTimer allSent(30000);
+    while (server.requestCount() < before + 8 && !allSent.hasExpired()) QThread::msleep(10);
+    ASSERT_FALSE(allSent.hasExpired());
 
-    for (int i = 0; i < 10; ++i) {
-        EXPECT_TRUE(loggedIn(connectAs(server, "carla", "carla-pw", carlaKey))) << "carla with her key, " << i;
-        EXPECT_TRUE(loggedIn(connectAs(server, "admin", "admin-pw", adminKey))) << "admin with his key, " << i;
-    }
-    EXPECT_TRUE(loggedIn(connectAs(server, "carla", "carla-pw"))) << "carla without her key: slowed, taken";
-
-    const auto call = [&](const QString& method, const QByteArray& params) {
-        return server.call(request(sessionInfo(carlaSession), method, QByteArray(), params));
+    const auto call = [&](const QString& session, const QString& method, const QByteArray& params) {
+        return server.call(request(sessionInfo(session), method, QByteArray(), params));
     };
-    EXPECT_EQ(replyText(call("VerifyCredentials", "<PARAMS><USER_NAME>carla</USER_NAME><PASSWORD>carla-pw</PASSWORD></PARAMS>"),
+    EXPECT_EQ(replyText(call(carlaSession, "VerifyCredentials", "<PARAMS><USER_NAME>carla</USER_NAME><PASSWORD>carla-pw</PASSWORD></PARAMS>"),
                         "ResultCode"),
               "OK");
-    const QByteArray wrongOld = call("ChangePassword", "<PARAMS><OLD_PASSWORD>guess</OLD_PASSWORD><NEW_PASSWORD>n</NEW_PASSWORD></PARAMS>");
-    EXPECT_EQ(loginDescription(wrongOld), "E-060001-AUTH-LOGIN_FAILED: the old password is wrong");
-    EXPECT_EQ(replyText(call("ChangePassword",
+    EXPECT_EQ(loginDescription(call(carlaSession, "ChangePassword",
+                                    "<PARAMS><OLD_PASSWORD>guess</OLD_PASSWORD><NEW_PASSWORD>n</NEW_PASSWORD></PARAMS>")),
+              "E-060001-AUTH-LOGIN_FAILED: the old password is wrong");
+    EXPECT_EQ(replyText(call(carlaSession, "ChangePassword",
                              "<PARAMS><OLD_PASSWORD>carla-pw</OLD_PASSWORD><NEW_PASSWORD>carla-pw2</NEW_PASSWORD></PARAMS>"),
                         "ResultCode"),
               "OK")
         << "her right old password, while others guess at her name";
-    guessing = false;
-    for (std::thread& t : guessers) t.join();
     EXPECT_TRUE(loggedIn(connectAs(server, "carla", "carla-pw2"))) << "her new password";
 
-    // The session's own failures, past its allowance, refuse its checks for a while, with a
-    // sentence that calls no password wrong.
     const QString session = server.login("ben", "ben-pw");
     QString last;
     for (int i = 0; i < 6; ++i)
-        last = loginDescription(server.call(request(sessionInfo(session), "VerifyCredentials", QByteArray(),
-                                                    "<PARAMS><USER_NAME>ben</USER_NAME><PASSWORD>x</PASSWORD></PARAMS>")));
+        last = loginDescription(call(session, "VerifyCredentials", "<PARAMS><USER_NAME>ben</USER_NAME><PASSWORD>x</PASSWORD></PARAMS>"));
     EXPECT_TRUE(last.startsWith("E-060001-AUTH-LOGIN_FAILED: too many failed password checks; try again in")) << last.toStdString();
+    server.stop();
+    for (std::thread& t : guessers) t.join();
 }
 
 TEST(Sessions, AnUnusedSessionEndsAfterTheIdleTime) {

@@ -385,12 +385,20 @@ TEST_F(Queries, RelatedDocumentOfAFile) {
               okReply("SelkoItemCustomers", rowset(fields, {{"D-100", "A", "RELEASED"}})));
 }
 
-TEST_F(Queries, WhereUsedFiltersParentRevisions) {
+TEST_F(Queries, WhereUsedReachesTheTopAndFiltersParentRevisions) {
     const QStringList fields{"ITEM.ITEM_KEY", "ITEM.REVISION", "PARENT_LINKS.FIND_NO", "PARENT_LINKS.QUANTITY"};
     auto used = [&](const QByteArray& object, const QByteArray& p, const QStringList& f = {}) {
         return send(asAnna("SelkoWhereUsed", objects(selectFields(f.isEmpty() ? fields : f) + object), p));
     };
+    // Up to the top items, nearest level first, each line's attributes those of the line to
+    // the level below; a folder of a multi-object tree (its LINK1) asks for one level.
     EXPECT_EQ(used(item("P-1220", "A"), params({{"Mode", "WIP"}, {"REVISION_OPTION", "ALL_REVISIONS"}})),
+              okReply("SelkoWhereUsed",
+                      rowset(fields, {{"P-1200", "A", "20", "1"}, {"P-1000", "A", "20", "1"}, {"P-1000", "B", "20", "1"}})));
+    EXPECT_EQ(used(item("P-1111", "A"), params({{"Mode", "WIP"}, {"REVISION_OPTION", "EFFECTIVE"}})),
+              okReply("SelkoWhereUsed",
+                      rowset(fields, {{"P-1110", "A", "10", "1"}, {"P-1100", "A", "10", "1"}, {"P-1000", "B", "10", "1"}})));
+    EXPECT_EQ(used(item("P-1220", "A") + link1(""), params({{"Mode", "WIP"}, {"REVISION_OPTION", "ALL_REVISIONS"}})),
               okReply("SelkoWhereUsed", rowset(fields, {{"P-1200", "A", "20", "1"}})));
     EXPECT_EQ(used(item("P-1100", "A"), params({{"Mode", "WIP"}, {"REVISION_OPTION", "ALL_REVISIONS"}})),
               okReply("SelkoWhereUsed", rowset(fields, {{"P-1000", "A", "10", "1"}, {"P-1000", "B", "10", "1"}})));

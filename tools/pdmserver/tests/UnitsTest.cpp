@@ -224,7 +224,10 @@ TEST(KeyNumbers, TheNextNumberNeverOverflowsNorCollides) {
     }
 }
 
-TEST(LoginThrottle, WaitsGrowPerNameAndAddressAndEnd) {
+// How late a wrong password is answered: at once within the allowances of its name and
+// address, then after a delay that doubles up to the ceiling (the longer of the name's and the
+// address's); a right password clears its name, a quiet spell forgets a count.
+TEST(LoginThrottle, WrongPasswordsPastTheAllowanceAreAnsweredLate) {
     pdm::LoginThrottle::Settings settings;
     settings.userFailures = 2;
     settings.addressFailures = 3;
@@ -234,107 +237,123 @@ TEST(LoginThrottle, WaitsGrowPerNameAndAddressAndEnd) {
     settings.maxEntries = 4;
     pdm::LoginThrottle throttle(settings);
     struct Step {
+        const char* what;
         qint64 now;
-        const char* failedUser;  // nullptr: no failure at this step
-        const char* failedAddress;
-        const char* user;  // then asked: how long must this name from this address wait?
+        const char* user;
         const char* address;
-        qint64 wait;
+        qint64 hold;  // how late its answer is given
     };
     const QList<Step> steps = {
-        {0, "u1", "a1", "u1", "a1", 0},
-        {10, "u1", "a1", "u1", "a1", 100},    // second failure of u1: its allowance is spent
-        {10, nullptr, nullptr, "u2", "a1", 0},  // a1 has one failure of its allowance left
-        {110, "u1", "a1", "u1", "a1", 200},   // doubled
-        {110, nullptr, nullptr, "u2", "a1", 0},    // a1's allowance is spent too, but u2 never failed
-        {110, "u2", "a2", "u2", "a1", 100},        // once u2 failed, a1 holds it back
-        {110, nullptr, nullptr, "u2", "a2", 0},
-        {310, "u1", "a2", "u1", "a2", 400},
-        {710, "u1", "a2", "u1", "a2", 400},   // never beyond the ceiling
-        {1109, nullptr, nullptr, "u1", "a2", 1},
-        {1110, nullptr, nullptr, "u1", "a2", 0},
-        {20000, "u3", "a1", "u4", "a1", 0},   // a1's old failures are forgotten
+        {"first failure of u1", 0, "u1", "a1", 0},
+        {"second: the allowance of two", 10, "u1", "a1", 0},
+        {"third: the first delay", 20, "u1", "a1", 100},
+        {"fourth: doubled, a1 past its three", 30, "u1", "a1", 200},
+        {"a fresh name from a1: the address's delay", 40, "u2", "a1", 200},
+        {"u2 from another address: within both", 40, "u2", "a2", 0},
+        {"u1 from a2: the name's delay", 50, "u1", "a2", 400},
+        {"never beyond the ceiling", 60, "u1", "a2", 400},
+        {"the key's name is another name", 60, "\x01u1", "", 0},
+        {"a1 forgotten after a quiet spell", 20000, "u3", "a1", 0},
     };
-    for (const Step& s : steps) {
-        if (s.failedUser) throttle.failed(s.failedUser, s.failedAddress, s.now);
-        EXPECT_EQ(throttle.waitFor(s.user, s.address, s.now).ms, s.wait) << s.now << " " << s.user << " " << s.address;
-    }
-    throttle.failed("u5", "a5", 30000);
-    throttle.failed("u5", "a5", 30000);
-    EXPECT_EQ(throttle.waitFor("u5", "a6", 30000).ms, 100);
-    throttle.succeeded("u5", "a6");
-    EXPECT_TRUE(throttle.waitFor("u5", "a6", 30000).none());
+    for (const Step& s : steps) EXPECT_EQ(throttle.failed(s.user, s.address, s.now), s.hold) << s.what;
+    throttle.succeeded("u1", "a3");
+    EXPECT_EQ(throttle.failed("u1", "a3", 20010), 0) << "a right password cleared the name";
+
     for (int i = 0; i < 1000; ++i) throttle.failed(QStringLiteral("made-up %1").arg(i), QStringLiteral("b%1").arg(i), 40000 + i);
     EXPECT_LE(throttle.remembered(), 2 * settings.maxEntries);
     // The newest are among those remembered.
-    throttle.failed("made-up 999", "b999", 41000);
-    EXPECT_EQ(throttle.waitFor("made-up 999", "b0", 41000).ms, 100);
-}
+    throttle.failed("made-up 999", "b0", 41000);
+    EXPECT_EQ(throttle.failed("made-up 999", "b0", 41000), 100);
 
-// A check counts from its start: while checks of a name are under way they take its
-// allowance, and the checks beyond wait for one to end (never refused: the caller parks
-// them); past the allowance one check at a time, each after its delay. An address past its
-// allowance lets one check at a time through, those of fresh names too. A check for a
-// session counts only its own failures.
-TEST(LoginThrottle, ChecksWaitForTheirTurn) {
-    pdm::LoginThrottle::Settings settings;
-    settings.userFailures = 2;
-    settings.addressFailures = 3;
-    settings.firstDelayMs = 100;
-    settings.maxDelayMs = 400;
-    pdm::LoginThrottle throttle(settings);
-    enum Op { Begin, Fail, Succeed, Cancel, Ask };
-    constexpr qint64 kSettle = -1;  // expected: wait for a check under way to end
-    struct Step {
-        const char* what;
-        Op op;
-        const char* name;
-        const char* address;
-        qint64 now;
-        qint64 wait;  // Begin, Ask: 0 go, kSettle, or the time to wait
-    };
-    const QList<Step> steps = {
-        {"a first check", Begin, "u", "a", 0, 0},
-        {"a second, side by side", Begin, "u", "a", 0, 0},
-        {"a third waits: two under way take the allowance of two", Begin, "u", "a", 0, kSettle},
-        {"", Fail, "u", "a", 10, 0},
-        {"one failed, one under way: still waits for it", Begin, "u", "a", 10, kSettle},
-        {"", Fail, "u", "a", 20, 0},
-        {"two failed: the first delay", Begin, "u", "a", 20, 100},
-        {"the delay is over: one check", Begin, "u", "a", 120, 0},
-        {"and no second while it runs", Begin, "u", "a", 120, kSettle},
-        {"", Succeed, "u", "a", 130, 0},
-        {"a right password clears the name", Ask, "u", "a", 130, 0},
-        {"the name with a key is another name", Ask, "\x01u", "", 130, 0},
-        // The address b: three failures of other names spend its allowance.
-        {"", Fail, "x", "b", 200, 0},
-        {"", Fail, "y", "b", 200, 0},
-        {"", Fail, "z", "b", 200, 0},
-        {"a fresh name goes, one at a time", Begin, "fresh", "b", 200, 0},
-        {"another fresh name waits for it", Begin, "fresh2", "b", 200, kSettle},
-        {"", Cancel, "fresh", "b", 200, 0},
-        {"a cancelled check counts for nothing", Ask, "fresh2", "b", 200, 0},
-        {"a name that failed waits the address's delay too", Ask, "x", "b", 200, 100},
-        {"another address is not held back", Ask, "x", "c", 200, 0},
-    };
-    for (const Step& s : steps) {
-        pdm::LoginThrottle::Wait wait;
-        switch (s.op) {
-        case Begin: wait = throttle.begin(s.name, s.address, s.now); break;
-        case Ask: wait = throttle.waitFor(s.name, s.address, s.now); break;
-        case Fail: throttle.failed(s.name, s.address, s.now); continue;
-        case Succeed: throttle.succeeded(s.name, s.address); continue;
-        case Cancel: throttle.cancelled(s.name, s.address); continue;
-        }
-        if (s.wait == kSettle) EXPECT_TRUE(wait.untilSettled && wait.ms > 0) << s.what;
-        else EXPECT_TRUE(!wait.untilSettled && wait.ms == s.wait) << s.what << ": " << wait.ms;
-    }
-    // A session's checks: only its own failures hold it back, never its checks under way.
+    // A session's checks never wait; past their own allowance they are refused for the delay.
     throttle.failed("\x02s", QString(), 300);
     EXPECT_EQ(throttle.blockedMs("\x02s", 300), 0);
     throttle.failed("\x02s", QString(), 300);
     EXPECT_EQ(throttle.blockedMs("\x02s", 310), 90);
     EXPECT_EQ(throttle.blockedMs("\x02s", 400), 0);
+}
+
+// Checks never wait for delays: within the allowances they all run at once; past the allowance
+// of their name or address, a few at a time (one here), a further one waits for one to end. A
+// check with the key of an earlier login, or from another address, shares no turn.
+TEST(LoginThrottle, ChecksPastTheAllowanceTakeTurns) {
+    pdm::LoginThrottle::Settings settings;
+    settings.userFailures = 2;
+    settings.addressFailures = 3;
+    settings.checksAtOnce = 1;
+    pdm::LoginThrottle throttle(settings);
+    enum Op { Begin, Fail, Succeed, Cancel };
+    struct Step {
+        const char* what;
+        Op op;
+        const char* name;
+        const char* address;
+        bool waits = false;  // Begin: must wait for a check under way
+    };
+    const QList<Step> steps = {
+        // The name u alone (no address).
+        {"a first check", Begin, "u", ""},
+        {"a second at once", Begin, "u", ""},
+        {"a third at once: no failure yet", Begin, "u", ""},
+        {"", Fail, "u", ""},
+        {"", Fail, "u", ""},
+        {"", Cancel, "u", ""},
+        {"past the allowance: one at a time", Begin, "u", ""},
+        {"a second waits for it", Begin, "u", "", true},
+        {"the key's name does not", Begin, "\x01u", ""},
+        {"", Fail, "u", ""},
+        {"the turn is free again", Begin, "u", ""},
+        {"", Succeed, "u", ""},
+        {"a right password cleared the name", Begin, "u", ""},
+        {"and a second at once", Begin, "u", ""},
+        {"", Succeed, "u", ""},
+        {"", Succeed, "u", ""},
+        // The address b: three failures of other names spend its allowance.
+        {"", Fail, "x", "b"},
+        {"", Fail, "y", "b"},
+        {"", Fail, "z", "b"},
+        {"a fresh name from b goes", Begin, "fresh", "b"},
+        {"another fresh name waits for it", Begin, "fresh2", "b", true},
+        {"from another address it goes", Begin, "fresh2", "c"},
+        {"", Cancel, "fresh", "b"},
+        {"a cancelled check frees its turn", Begin, "fresh2", "b"},
+    };
+    for (const Step& s : steps) {
+        switch (s.op) {
+        case Begin: {
+            const pdm::LoginThrottle::Wait wait = throttle.begin(s.name, s.address, 100);
+            EXPECT_EQ(wait.untilSettled, s.waits) << s.what;
+            if (s.waits) {
+                EXPECT_GT(wait.ms, 0) << s.what;
+            }
+            break;
+        }
+        case Fail: throttle.failed(s.name, s.address, 100); break;
+        case Succeed: throttle.succeeded(s.name, s.address); break;
+        case Cancel: throttle.cancelled(s.name, s.address); break;
+        }
+    }
+}
+
+// The request limits a developer may change, and the one bound the database sets.
+TEST(CommandLine, RequestLimits) {
+    const struct {
+        const char* assignment;
+        bool accepted;
+    } cases[] = {
+        {"steps=5", true},  {"pattern=24999", true}, {"pattern=25000", false}, {"reply=3000", true},
+        {"steps=0", false}, {"colours=3", false},    {"pattern", false},
+    };
+    for (const auto& c : cases) {
+        pdm::RequestLimits limits;
+        QString error;
+        EXPECT_EQ(pdm::setRequestLimit(limits, QString::fromLatin1(c.assignment), &error), c.accepted) << c.assignment;
+        EXPECT_EQ(error.isEmpty(), c.accepted) << c.assignment;
+    }
+    pdm::RequestLimits limits;
+    QString error;
+    ASSERT_TRUE(pdm::setRequestLimit(limits, "steps=5", &error));
+    EXPECT_EQ(limits.maxSteps, 5);
 }
 
 TEST(CommandLine, AddressesOtherThanLoopbackOnlyWhenAllowed) {

@@ -134,6 +134,48 @@ TEST_F(Versions, RevisionsThatAreNotLettersNeedTheNewRevisionGivenByHand) {
                                                        row("P-1900", "02", "UNDEFINED", "01", "", "")}));
 }
 
+// A revision given by hand is a key: as long as the field and of the characters keys take, on
+// both paths that check out (the revision method, and the category method of an update of the
+// attributes); each refusal names the parameter and stores nothing.
+TEST_F(Versions, ARevisionGivenByHandIsCheckedAsAKey) {
+    const auto throughUpdate = [](const QString& revision) {
+        return send("<Request>" + sessionInfo(annaSession()) +
+                    "<Method><Name>UpdateCollectionObjectsWC</Name><MethodID>ID=P-1100, REV=A</MethodID>"
+                    "<CATEGORY_METHOD>CheckOutObject</CATEGORY_METHOD>" +
+                    verObjects("P-1100", "A") + "<PARAMS><NewRevision>" + xmlEscape(revision) + "</NewRevision></PARAMS></Method></Request>");
+    };
+    const struct {
+        QString revision;
+        const char* code;
+        const char* message;
+        const char* sentence;
+    } cases[] = {
+        {"ABCDEFGHIJK", "ERROR", "E-000006-REQ-BAD_VALUE", "the value of NewRevision has 11 characters; it holds at most 10"},
+        {QString(300, 'x'), "ERROR", "E-000006-REQ-BAD_VALUE", "the value of NewRevision has 300 characters; it holds at most 10"},
+        {"../x", "FAILED", "E-000018-TRANS-INVLD_IDENT_FLD_VAL", "/ is invalid in identifier ../x (NewRevision), in class ITEM"},
+        {"A B", "FAILED", "E-000018-TRANS-INVLD_IDENT_FLD_VAL", "  is invalid in identifier A B (NewRevision), in class ITEM"},
+        {"*", "FAILED", "E-000018-TRANS-INVLD_IDENT_FLD_VAL", "* is invalid in identifier * (NewRevision), in class ITEM"},
+        {"%", "FAILED", "E-000018-TRANS-INVLD_IDENT_FLD_VAL", "% is invalid in identifier % (NewRevision), in class ITEM"},
+        {"P?", "FAILED", "E-000018-TRANS-INVLD_IDENT_FLD_VAL", "? is invalid in identifier P? (NewRevision), in class ITEM"},
+        {"a\tb", "FAILED", "E-000018-TRANS-INVLD_IDENT_FLD_VAL", "\t is invalid in identifier a\tb (NewRevision), in class ITEM"},
+        {"<i>", "FAILED", "E-000018-TRANS-INVLD_IDENT_FLD_VAL", "< is invalid in identifier <i> (NewRevision), in class ITEM"},
+    };
+    const QList<QStringList> before = snapshot();
+    for (const auto& c : cases) {
+        for (const QByteArray& reply :
+             {call("CheckOutObject", "P-1100", "A", "<NewRevision>" + xmlEscape(c.revision) + "</NewRevision>"), throughUpdate(c.revision)}) {
+            SCOPED_TRACE(c.revision.left(20).toStdString());
+            EXPECT_EQ(code(reply), c.code);
+            EXPECT_EQ(messageCode(reply), c.message);
+            EXPECT_EQ(replyText(reply, "Description"), QString::fromLatin1(c.message) + ": " + QString::fromUtf8(c.sentence));
+        }
+    }
+    EXPECT_EQ(snapshot(), before);
+    // Ten characters of a key's kind are taken, blanks around them dropped.
+    EXPECT_EQ(code(throughUpdate(" A-1.b_2345 ")), "OK");
+    EXPECT_EQ(revisions("P-1100").value(1), row("P-1100", "A-1.b_2345", "UNDEFINED", "A", "", ""));
+}
+
 TEST_F(Versions, RefusalsLeaveTheDataAsItWas) {
     const QString dave = server().login("dave", "dave-pw", "P100");
     const QString ben = server().login("ben", "ben-pw", "P100");

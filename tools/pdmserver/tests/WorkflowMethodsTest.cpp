@@ -175,6 +175,22 @@ TEST_F(WorkflowMethods, PickUpReadUnreadPutBackAndApproveMoveTheRoute) {
               (QList<QStringList>{{"ITEM.REVISION=A", "ITEM.STATUS=OBSOLETE", "ITEM.DATE_EFF_FROM=01/01/2024", "ITEM.DATE_EFF_THRU=06/30/2025"},
                                   {"ITEM.REVISION=B", "ITEM.STATUS=OBSOLETE", "ITEM.DATE_EFF_FROM=07/01/2025", "ITEM.DATE_EFF_THRU=08/31/2025"},
                                   {"ITEM.REVISION=C", "ITEM.STATUS=RELEASED", "ITEM.DATE_EFF_FROM=09/01/2025", "ITEM.DATE_EFF_THRU=FOREVER"}}));
+
+    // anna, who made the order, is told in her list that it is completed; Approve says she read
+    // it; nothing else is offered there.
+    const auto notice = [&] {
+        for (const WorkflowTask& t : listOf("anna"))
+            if (t.key() == "EO-1/R-ECO/30") return t;
+        return WorkflowTask();
+    };
+    ASSERT_EQ(notice().key(), "EO-1/R-ECO/30");
+    EXPECT_EQ(notice().values.value("EO_USER_TASK.TASK_TYPE"), "COMPLETED_EO");
+    EXPECT_EQ(notice().values.value("EO_USER_TASK.STATUS"), "COMPLETED");
+    EXPECT_EQ(notice().values.value("FLAGS.ACTION_APPROVE_STEP"), "1");
+    EXPECT_EQ(notice().values.value("FLAGS.ACTION_REJECT_STEP"), "0");
+    EXPECT_EQ(code(step("anna", "StepReject", "EO-1", "R-ECO", "30", workflowUserObject("ben"))), "W-002013-WF-USER-NO-AUTH");
+    EXPECT_EQ(step("anna", "StepApprove", "EO-1", "R-ECO", "30"), ok("StepApprove"));
+    EXPECT_NE(notice().key(), "EO-1/R-ECO/30") << "read, the notice leaves the list";
 }
 
 TEST_F(WorkflowMethods, RefusalsNameTheirCodeAndChangeNothing) {
@@ -281,6 +297,24 @@ TEST_F(WorkflowMethods, ReassignMovesTheTaskToAnAuthorisedUser) {
     EXPECT_EQ(as("admin", "ReplaceUserRequest", objects, params("dave", "carla")), ok("ReplaceUserRequest"))
         << "a task of a user who left the project can still be handed on";
     EXPECT_FALSE(server().control("member dave P100 CHIEF")) << "an unknown level is refused";
+
+    // A user step handed over is the new user's in the route's step table too (a group's step
+    // keeps its group).
+    const QByteArray check =
+        "<OBJECTS><IN_OBJECT1 ID='EO_USER_TASK'  TYPE='IN_OBJECTS' ><EO_USER_TASK.EO_ID>EO-4</EO_USER_TASK.EO_ID>"
+        "<EO_USER_TASK.ROUTE_ID>R-ECO</EO_USER_TASK.ROUTE_ID><EO_USER_TASK.STEP_ID>10</EO_USER_TASK.STEP_ID>"
+        "<EO_USER_TASK.REJECT_EO>No</EO_USER_TASK.REJECT_EO></IN_OBJECT1></OBJECTS>";
+    EXPECT_EQ(as("anna", "ReplaceUserRequest", check, params("anna", "ben")), ok("ReplaceUserRequest"));
+    const auto performers = [&](const QString& eo) {
+        QStringList users;
+        for (const QStringList& row : replyRows(as("anna", "QueryRouteSteps",
+                                                   "<OBJECTS><IN_OBJECT ID='EO'><EO.EO_ID>" + eo.toUtf8() +
+                                                       "</EO.EO_ID></IN_OBJECT></OBJECTS>")))
+            users << row.value(0).section('=', 1) + ":" + row.value(4).section('=', 1) + "/" + row.value(5).section('=', 1);
+        return users;
+    };
+    EXPECT_EQ(performers("EO-4").value(0), "10:ben/");
+    EXPECT_EQ(performers("EO-1").value(1), "20:/REVIEWERS");
 }
 
 // A step is handed over by its user once it is his: the flag is set on a user step, on a

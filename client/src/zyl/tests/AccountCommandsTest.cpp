@@ -93,11 +93,11 @@ TEST_F(AccountCommandsTest, AccountCommandsReportWhatTheyLack) {
         if (c.connected) frame.setConnectionDetails(accountDetails({{"USER_NAME", "anna"}}));
         EXPECT_TRUE(frame.CmdManagerClick(QString::fromLatin1(c.command))) << c.command;
         ASSERT_EQ(accountBoxes().size(), 1) << c.command;
-        EXPECT_TRUE(accountBoxes().first().text.contains(QStringLiteral(".MainFrame:") + c.command))
+        EXPECT_TRUE(accountBoxes().first().details.contains(QStringLiteral(".MainFrame:") + c.command))
             << accountBoxes().first().text.toStdString();
         EXPECT_EQ(accountBoxes().first().icon(), zyl::vb::Critical);
         if (!c.component) {
-            EXPECT_TRUE(accountBoxes().first().text.contains("#:429")) << accountBoxes().first().text.toStdString();
+            EXPECT_TRUE(accountBoxes().first().details.contains("#:429")) << accountBoxes().first().details.toStdString();
         }
         EXPECT_TRUE(FakePasswordDialog::calls().isEmpty()) << c.command;
         EXPECT_TRUE(FakeAttributesDialog::showings().isEmpty()) << c.command;

@@ -207,14 +207,16 @@ TEST_F(FileCommandsTest, OpenWorkspaceIgnoresOtherNames) {
     EXPECT_TRUE(m_area->subWindowList().isEmpty());
 }
 
-// A file the store does not have opens with an empty text; the control decides what follows.
-TEST_F(FileCommandsTest, OpenWorkspaceOfAFileTheStoreLacksHandsAnEmptyText) {
+// A file neither cached nor in the store opens nothing: the user is told in one sentence that
+// the workspace no longer exists (no recent-files list here to offer its removal).
+TEST_F(FileCommandsTest, OpenWorkspaceOfAFileTheStoreLacksSaysItNoLongerExists) {
     m_frame.OpenWorkspace("Missing.zylitms");
-    ASSERT_EQ(WorkspaceTestControl::made().size(), 1);
-    const QStringList info = receivedInfo();
-    EXPECT_EQ(info.value(1), "ITEM_STRUCTURE");
-    EXPECT_EQ(info.value(2), "Missing.zylitms");
-    EXPECT_EQ(info.value(3), "");
+    EXPECT_TRUE(WorkspaceTestControl::made().isEmpty());
+    const auto& records = zyltest::scriptedDialogs().records();
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records.first().text.toStdString(),
+              "The workspace \"Missing\" no longer exists: it was deleted, or saved under another name.");
+    EXPECT_EQ(records.first().buttons(), zyl::vb::OKOnly);
 }
 
 // The save commands call their member of the active workspace; with none open, each shows its
@@ -230,7 +232,7 @@ TEST_F(FileCommandsTest, SaveCommandsCallTheActiveWorkspace) {
         zyltest::scriptedDialogs().clear();
         EXPECT_TRUE(m_frame.CmdManagerClick(QString::fromLatin1(command))) << command;
         ASSERT_EQ(fileBoxes().size(), 1) << command;
-        EXPECT_TRUE(fileBoxes().first().text.contains(QStringLiteral(".MainFrame:") + command))
+        EXPECT_TRUE(fileBoxes().first().details.contains(QStringLiteral(".MainFrame:") + command))
             << fileBoxes().first().text.toStdString();
         EXPECT_EQ(zyl::mousePointer(), 0) << command;
     }
@@ -260,7 +262,7 @@ TEST_F(FileCommandsTest, WizardsWithoutDialogsReportAndResetThePointer) {
         MainFrame frame;
         EXPECT_TRUE(frame.CmdManagerClick(QString::fromLatin1(command))) << command;
         ASSERT_EQ(fileBoxes().size(), 1) << command;
-        EXPECT_TRUE(fileBoxes().first().text.contains(QStringLiteral(".MainFrame:") + command))
+        EXPECT_TRUE(fileBoxes().first().details.contains(QStringLiteral(".MainFrame:") + command))
             << fileBoxes().first().text.toStdString();
         EXPECT_EQ(zyl::mousePointer(), 0) << command;
     }

@@ -132,7 +132,7 @@ TEST_F(HelpCommandsTest, HelpFileCommandsReportAMissingSettingsEntry) {
             if (QByteArray(command) == "LaunchHelpFile") frame.LaunchHelpFile();
             else frame.CloseHelpFile();
             ASSERT_EQ(boxes().size(), 1) << command << (loaded ? " (no element)" : " (no document)");
-            EXPECT_TRUE(boxes().first().text.contains(QStringLiteral(".MainFrame:") + command)) << boxes().first().text.toStdString();
+            EXPECT_TRUE(boxes().first().details.contains(QStringLiteral(".MainFrame:") + command)) << boxes().first().details.toStdString();
             EXPECT_EQ(boxes().first().icon(), zyl::vb::Critical);
             EXPECT_TRUE(opened().isEmpty());
         }

@@ -386,8 +386,8 @@ TEST_F(MainProgramTest, ABrokenSettingsFileStopsTheStartUp) {
         MainFrame* frame = makeFrame();
         EXPECT_FALSE(frame->ShowMainFrame());
         ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
-        EXPECT_TRUE(zyltest::scriptedDialogs().records().at(0).text.contains("MainFrame.ShowMainFrame") ||
-                    zyltest::scriptedDialogs().records().at(0).text.contains("MainFrame:ShowMainFrame"))
+        // The place of the fault is in the box's details, below the sentence.
+        EXPECT_TRUE(zyltest::scriptedDialogs().records().at(0).details.contains("MainFrame:ShowMainFrame"))
             << zyltest::scriptedDialogs().records().at(0).text.toStdString();
         EXPECT_TRUE(!frame->mainWindow() || !frame->mainWindow()->isVisible());
         EXPECT_EQ(zyltest::readFile(MainFrame::settingsFilePath()), content);
@@ -431,7 +431,7 @@ TEST_F(MainProgramTest, CmdManagerClickReachesOnlyTheCommands) {
         zyltest::scriptedDialogs().clear();
         EXPECT_FALSE(frame.CmdManagerClick(key));
         ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
-        EXPECT_TRUE(zyltest::scriptedDialogs().records().at(0).text.contains("MainFrame:CmdManagerClick") ||
+        EXPECT_TRUE(zyltest::scriptedDialogs().records().at(0).details.contains("MainFrame:CmdManagerClick") ||
                     zyltest::scriptedDialogs().records().at(0).text.contains("CmdManagerClick"));
     }
 }
@@ -467,7 +467,7 @@ TEST_F(MainProgramTest, SpaceForwardersFailWith438OnAControlWithoutThem) {
     EXPECT_EQ(zyltest::errorOf([&] { m_frame->SetNewSpaceParameters(true, "a.zyl"); }), zyl::err::MemberNotSupported);
     EXPECT_FALSE(m_frame->CmdManagerClick("SaveSpaceData"));
     ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
-    EXPECT_TRUE(zyltest::scriptedDialogs().records().at(0).text.contains("438"));
+    EXPECT_TRUE(zyltest::scriptedDialogs().records().at(0).details.contains("438"));
     modGlobals::SetWorkspacesMgr(nullptr);
 }
 

@@ -140,7 +140,7 @@ TEST_F(IPAddressTest, AFileWithoutClientIpGivesTheCriticalErrorBox) {
     zyltest::writeFile(configFile(), without);
     ModIPAddress::SetIPAddress();
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes().at(0).text.contains("MainFrame:SetIPAddress")) << boxes().at(0).text.toStdString();
+    EXPECT_TRUE(boxes().at(0).details.contains("MainFrame:SetIPAddress")) << boxes().at(0).details.toStdString();
     EXPECT_EQ(boxes().at(0).icon(), zyl::vb::Critical);
     EXPECT_EQ(zyltest::readFile(configFile()), without);
 }
@@ -172,7 +172,7 @@ TEST_F(IPAddressTest, ASaveRefusedAgainEndsTheStepWithOneBox) {
         ::chmod(QFile::encodeName(folder).constData(), 0755);
     }
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes().at(0).text.contains("MainFrame:SetIPAddress")) << boxes().at(0).text.toStdString();
+    EXPECT_TRUE(boxes().at(0).details.contains("MainFrame:SetIPAddress")) << boxes().at(0).details.toStdString();
     EXPECT_EQ(clientIp(), "10.9.8.7");
     RunAsNobody::giveTree(m_tree.root(), ::geteuid());
 }
@@ -191,8 +191,8 @@ TEST_F(IPAddressTest, AReadOnlyFileOfAnotherUserIsLeftAsItIs) {
     }
     EXPECT_EQ(modeOf(configFile()), 0444);
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes().at(0).text.contains("MainFrame:SetIPAddress"));
-    EXPECT_TRUE(boxes().at(0).text.contains("belongs to another user"));
+    EXPECT_TRUE(boxes().at(0).details.contains("MainFrame:SetIPAddress"));
+    EXPECT_TRUE(boxes().at(0).details.contains("belongs to another user"));
     EXPECT_EQ(clientIp(), "10.9.8.7");
     RunAsNobody::giveTree(m_tree.root(), 0);
 }

@@ -11,6 +11,7 @@
 #include "clsSharedRes.h"
 #include "zylcbars.h"
 #include "zylres.h"
+#include "zylStore.h"
 
 #include "Dialogs.h"
 
@@ -38,6 +39,7 @@ protected:
     void SetUp() override {
         registerZylResComponent();
         registerZylCbarsComponent();
+        registerZylStoreComponent();
         QDir().mkpath(m_tree.folder("SETTINGS_DIR"));
         const QString download = m_tree.folder("DOWNLOAD_DIR");
         zyltest::writeFile(download + "zylres.xml",
@@ -193,6 +195,42 @@ TEST_F(RecentFilesTest, AddPutsTheFileFirstAndWritesTheList) {
     zyltest::writeFile(MainFrame::settingsFilePath(), "<ZYL><MRU><MAXFILES>x</MAXFILES><FILES/></MRU></ZYL>");
     EXPECT_FALSE(m_list.Add("C.zylitms"));
     EXPECT_EQ(zyltest::readFile(MainFrame::settingsFilePath()), "<ZYL><MRU><MAXFILES>x</MAXFILES><FILES/></MRU></ZYL>");
+}
+
+TEST_F(RecentFilesTest, RemoveTakesTheEntryOutAndWritesTheList) {
+    writeRecent("3", {"A.zylitms", "B.zyldocc", "C.zylfldc"});
+    ASSERT_TRUE(m_list.Load());
+    ASSERT_TRUE(m_list.Remove("b.ZYLDOCC")) << "any letter case";
+    EXPECT_EQ(recentSlots(), (QStringList{"A.zylitms", "C.zylfldc", ""}));
+    clsMRUFiles reread;
+    ASSERT_TRUE(reread.Load());
+    EXPECT_EQ(reread.fileName(2), "C.zylfldc");
+    ASSERT_TRUE(m_list.Remove("Unlisted.zylitms")) << "a name the list lacks leaves it as it is";
+    EXPECT_EQ(recentSlots(), (QStringList{"A.zylitms", "C.zylfldc", ""}));
+}
+
+// A recent file whose workspace no longer exists (neither cached nor stored): the user is told
+// so, and Yes takes the entry out of the list; nothing opens.
+TEST_F(RecentFilesTest, ARecentFileThatNoLongerExistsSaysSoAndItsEntryMayGo) {
+    FrmMain window;
+    MainFrame frame;
+    frame.adoptMainWindow(&window);
+    writeRecent("3", {"Gone.zylitms", "B.zyldocc"});
+    ASSERT_TRUE(window.MRUFiles()->Load());
+    for (const int answer : {zyl::vb::No, zyl::vb::Yes}) {
+        zyltest::scriptedDialogs().clear();
+        zyltest::scriptedDialogs().planButton(answer);
+        frame.OpenWorkspace(QStringLiteral("Gone.zylitms"));
+        const auto& records = zyltest::scriptedDialogs().records();
+        ASSERT_EQ(records.size(), 1);
+        EXPECT_EQ(records.first().text.toStdString(),
+                  "The workspace \"Gone\" no longer exists: it was deleted, or saved under another name. Remove it from "
+                  "the recent files?");
+        EXPECT_EQ(records.first().buttons(), zyl::vb::YesNo);
+        EXPECT_EQ(window.MRUFiles()->fileName(1), answer == zyl::vb::Yes ? "B.zyldocc" : "Gone.zylitms");
+    }
+    window.setClosingByController(true);
+    zyl::setMousePointer(0);
 }
 
 // The main window fills its recent-file tools from the announcements: caption, shown only with

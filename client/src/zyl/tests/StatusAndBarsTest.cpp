@@ -307,7 +307,7 @@ TEST_F(StatusAndBarsTest, ABadStatusFileIsRefusedAndReported) {
     frame.CreateToolBar(false);
     frame.VisibleStatusBar1();  // switched on: builds the status bar, which fails
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes().at(0).text.contains("MainFrame:CreateStatusBar")) << boxes().at(0).text.toStdString();
+    EXPECT_TRUE(boxes().at(0).details.contains("MainFrame:CreateStatusBar")) << boxes().at(0).details.toStdString();
     EXPECT_TRUE(frame.StatusBarVisible());
     frame.StopTaskCountTimer();
     window.setClosingByController(true);
@@ -464,7 +464,7 @@ TEST_F(StatusAndBarsTest, TheApplicationBarListsSavedFilesAndDeletesThem) {
     EXPECT_TRUE(boxes().isEmpty());
     choose(QStringLiteral("Plan.zylitms_0"));
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes().last().text.contains(QStringLiteral("MainFrame:OpenWorkspace"))) << boxes().last().text.toStdString();
+    EXPECT_TRUE(boxes().last().details.contains(QStringLiteral("MainFrame:OpenWorkspace"))) << boxes().last().details.toStdString();
     zyltest::scriptedDialogs().clear();
 
     m_frame.DeleteWorkspace(QStringLiteral("../Plan.zylitms"));
@@ -862,7 +862,7 @@ TEST_F(TaskListBridgeTest, LoadTaskListLoadsOnceAndSurvivesAFailingLoad) {
     EXPECT_FALSE(m_frame.taskList());
     EXPECT_TRUE(m_window->isEnabled());
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes().at(0).text.contains("MainFrame:loadTaskList")) << boxes().at(0).text.toStdString();
+    EXPECT_TRUE(boxes().at(0).details.contains("MainFrame:loadTaskList")) << boxes().at(0).details.toStdString();
 }
 
 // A program on the session bus that holds the task list's name (a second connection of this

@@ -165,19 +165,19 @@ TEST_F(StencilBarTest, MissingGroupsAreReportedWhereARebuildNeedsThem) {
 
     m_stencil.RefreshQueryFolder();
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes().last().text.contains(QStringLiteral("clsStencilBar:RefreshQueryFolder"))) << boxes().last().text.toStdString();
+    EXPECT_TRUE(boxes().last().details.contains(QStringLiteral("clsStencilBar:RefreshQueryFolder"))) << boxes().last().details.toStdString();
 
     zyl::CallByName(m_bar.bandAreaObject(), QStringLiteral("SetGroup"), {QStringLiteral("keyQueries"), QStringLiteral("Q"), true});
     m_stencil.RefreshSpacesFolder();
     ASSERT_EQ(boxes().size(), 2);
-    EXPECT_TRUE(boxes().last().text.contains(QStringLiteral("clsStencilBar:RefreshSpacesFolder"))) << boxes().last().text.toStdString();
+    EXPECT_TRUE(boxes().last().details.contains(QStringLiteral("clsStencilBar:RefreshSpacesFolder"))) << boxes().last().details.toStdString();
 
     // Both rebuilds run, each reporting its own failure.
     clsStencilBar orphan(nullptr);
     orphan.RefreshGroups();
     ASSERT_EQ(boxes().size(), 4);
-    EXPECT_TRUE(boxes().at(2).text.contains(QStringLiteral("clsStencilBar:RefreshSpacesFolder")));
-    EXPECT_TRUE(boxes().at(3).text.contains(QStringLiteral("clsStencilBar:RefreshQueryFolder")));
+    EXPECT_TRUE(boxes().at(2).details.contains(QStringLiteral("clsStencilBar:RefreshSpacesFolder")));
+    EXPECT_TRUE(boxes().at(3).details.contains(QStringLiteral("clsStencilBar:RefreshQueryFolder")));
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ TEST_F(MsgResponseTest, AnErrorIsReportedAndAnswersCancel) {
     EXPECT_EQ(box.ShowDialog("t", "m", true, "VBEXCLAMATION"), 3);
     const auto& boxes = zyltest::scriptedDialogs().records();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes.at(0).text.contains("frmMsgResponse.ShowDialog")) << boxes.at(0).text.toStdString();
+    EXPECT_TRUE(boxes.at(0).details.contains("frmMsgResponse.ShowDialog")) << boxes.at(0).details.toStdString();
 }
 
 }  // namespace

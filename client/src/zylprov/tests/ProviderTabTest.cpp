@@ -266,6 +266,8 @@ TEST_F(ProviderTabTest, InitTakesTheContainersServicesAndBuildsTheToolBar) {
 
 TEST_F(ProviderTabTest, InitFailsInAContainerWithoutHostAndBadNodesEndClearly) {
     zyltest::ExpectedCriticalError reported(QStringLiteral("ctlAttachDoc:BuildToolbar"));
+    // A tab without its base class cannot build its request: the load's box.
+    zyltest::ExpectedCriticalError unloaded(QStringLiteral("ctlProvider:loadGrid"));
     ProvTabBareContainer bare;
     auto* tab = new ctlProvider(&bare);
     zyl::XmlDocument document;
@@ -406,7 +408,7 @@ TEST_F(ProviderTabTest, ARefusedLoadShowsTheMessageAndEmptiesTheGrid) {
     EXPECT_TRUE(provColumn(m_tab->fgManufacturer(), "MANUFACTURERS.FIRM_ID").isEmpty());
     EXPECT_TRUE(provColumn(m_tab->fgSupplier(), "SUPPLIER.SUPPLIER_ID").isEmpty());
     ASSERT_GE(boxes().size(), 2);
-    EXPECT_EQ(boxes().first().title, "ctlProvider");
+    EXPECT_EQ(boxes().first().title, "ZYL Client");
     EXPECT_EQ(boxes().first().icon(), zyl::vb::Critical);
     EXPECT_FALSE(boxes().first().text.isEmpty());
 
@@ -1276,7 +1278,7 @@ TEST_F(ProviderCommandsTest, DisplayShowsTheSuppliersAttributesReadOnly) {
     m_comm->requests.clear();
     m_tab->DisplaySupplier();
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes().first().text.contains("zylProvider:DisplaySupplier")) << boxes().first().text.toStdString();
+    EXPECT_TRUE(boxes().first().details.contains("zylProvider:DisplaySupplier")) << boxes().first().details.toStdString();
     EXPECT_TRUE(m_comm->requests.isEmpty());
 
     // An attributes dialog that cannot be created: each command's box, nothing sent.
@@ -1291,7 +1293,7 @@ TEST_F(ProviderCommandsTest, DisplayShowsTheSuppliersAttributesReadOnly) {
         zyltest::scriptedDialogs().clear();
         zyl::CallByName(m_tab, QString::fromLatin1(c.command), {});
         ASSERT_EQ(boxes().size(), 1);
-        EXPECT_TRUE(boxes().first().text.contains(c.place)) << boxes().first().text.toStdString();
+        EXPECT_TRUE(boxes().first().details.contains(c.place)) << boxes().first().details.toStdString();
     }
     zyl::unregisterComponent(QStringLiteral("zylAttrs.IclsAttributes"));
     EXPECT_TRUE(m_comm->requests.isEmpty());
@@ -1546,7 +1548,7 @@ TEST_F(ProviderCommandsTest, UnlinkSuppliersAndBadInput) {
     m_tab->UnlinkManufacturer();
     EXPECT_TRUE(m_comm->requests.isEmpty());
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes().first().text.contains("ctlProvider:UnlinkManufacturer"));
+    EXPECT_TRUE(boxes().first().details.contains("ctlProvider:UnlinkManufacturer"));
 
     // A request the server refuses as a whole (blocked): its message, nothing reloaded.
     m_tab->Refresh();
@@ -1886,7 +1888,7 @@ TEST_F(ProviderCommandsTest, LinkAttributesMergeEveryGivenRowAndReportAFailure) 
     given.set(0, 2, QStringLiteral("ITEM.item_key"));
     EXPECT_TRUE(zyl::IsEmpty(merge()));
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes().first().text.contains("ctlattchdoc:addLinkAttrs"));
+    EXPECT_TRUE(boxes().first().details.contains("ctlattchdoc:addLinkAttrs"));
 }
 
 TEST_F(ProviderCommandsTest, LinkCommandsWithoutAColumnOrARowEndInTheirBox) {
@@ -1909,7 +1911,7 @@ TEST_F(ProviderCommandsTest, LinkCommandsWithoutAColumnOrARowEndInTheirBox) {
         zyl::CallByName(m_tab, QString::fromLatin1(c.command), {});
         EXPECT_TRUE(m_comm->requests.isEmpty());
         ASSERT_EQ(boxes().size(), 1);
-        EXPECT_TRUE(boxes().first().text.contains(c.place)) << boxes().first().text.toStdString();
+        EXPECT_TRUE(boxes().first().details.contains(c.place)) << boxes().first().details.toStdString();
     }
 
     // A section the dialog settings lack: a clear message, no dialog, nothing sent.

@@ -280,8 +280,39 @@ TEST_F(ProviderListTest, AHeaderOnlySupplierListIsEmptyAndAValueThatIsNoListEnds
     buffer.Add(QString("UPDATE"), "PRM_MODE");
     bad->PageInit(buffer);
     ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
-    EXPECT_TRUE(zyltest::scriptedDialogs().records().at(0).text.contains("zyllinkitemctl:PageInit \r\n"));
+    EXPECT_TRUE(zyltest::scriptedDialogs().records().at(0).details.contains("zyllinkitemctl:PageInit \r\n"));
     EXPECT_TRUE(m_events.isEmpty());
+}
+
+// A provider's key typed in small letters is found as the server finds it and the row holds
+// the server's key; a key the server does not know is refused in a sentence naming the field,
+// nothing is added and the entry keeps what was typed.
+TEST_F(ProviderListTest, AProviderKeyTakesTheServersSpellingAndAnUnknownOneIsRefused) {
+    ctlproviderlist* page = updatePage(plSupplierRows(kSupplierNames, kTwoSuppliers));
+    const struct {
+        const char* typed;
+        const char* listed;  // "" refused
+    } cases[] = {{"s-03", "S-03"}, {"s-99", ""}};
+    for (const auto& c : cases) {
+        zyltest::scriptedDialogs().clear();
+        typeEntry(page, {{"SUPPLIER.SUPPLIER_ID", c.typed}, {"ITEM_SUPPLIERS.VENDOR_CAT_NO", "BC-7"}, {"ITEM_SUPPLIERS.PRIORITY", "3"}});
+        QTest::mouseClick(page->cmdAdd(), Qt::LeftButton);
+        const QStringList listed = column(page, "SUPPLIER.SUPPLIER_ID");
+        if (*c.listed) {
+            EXPECT_EQ(listed.last(), QString::fromLatin1(c.listed)) << c.typed;
+            EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty()) << c.typed;
+        } else {
+            EXPECT_FALSE(listed.contains(QString::fromLatin1(c.typed), Qt::CaseInsensitive)) << c.typed;
+            ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1) << c.typed;
+            EXPECT_EQ(zyltest::scriptedDialogs().records().at(0).text,
+                      QStringLiteral("The row was not added: there is no Supplier \"s-99\" on the server."));
+            EXPECT_EQ(entryField(page, "SUPPLIER.SUPPLIER_ID")->text(), QString::fromLatin1(c.typed)) << "the entry stays";
+        }
+    }
+    // The step data names the supplier by the server's key.
+    ASSERT_TRUE(page->DialogReady());
+    EXPECT_TRUE(steps().contains(QStringLiteral("<SUPPLIER.SUPPLIER_ID>S-03</SUPPLIER.SUPPLIER_ID>"))) << steps().toStdString();
+    EXPECT_FALSE(steps().contains(QStringLiteral("s-03")));
 }
 
 TEST_F(ProviderListTest, MarksStayWithTheirRowsAndTheButtonsFollowThem) {
@@ -464,7 +495,7 @@ TEST_F(ProviderListTest, TheWizardStartRefreshAndManufacturerKeys) {
     m_events.clear();
     ctlproviderlist* broken = wizardPage("<MANUF_LIST_LINKS/>", zyl::Collection());
     ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
-    EXPECT_TRUE(zyltest::scriptedDialogs().records().at(0).text.contains("zyllinkitemctl:wizardPageInit \r\n"));
+    EXPECT_TRUE(zyltest::scriptedDialogs().records().at(0).details.contains("zyllinkitemctl:wizardPageInit \r\n"));
     EXPECT_EQ(broken->entryControl(), nullptr);
     EXPECT_TRUE(m_events.isEmpty());
 }
@@ -619,7 +650,7 @@ TEST_F(ProviderListTest, AStepThatCannotBeBuiltIsShownAndSendsNothing) {
     EXPECT_TRUE(m_okTexts.isEmpty());
     EXPECT_EQ(steps(), "<Data>stale</Data>");
     ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
-    EXPECT_TRUE(zyltest::scriptedDialogs().records().at(0).text.contains("ctlproviderlist:BuildStepData"));
+    EXPECT_TRUE(zyltest::scriptedDialogs().records().at(0).details.contains("ctlproviderlist:BuildStepData"));
 }
 
 // Removes the link of S-03 to P-1110's part M-03 / ND-400 from the server, as the provider
@@ -743,7 +774,7 @@ TEST_F(ProviderListTest, AnEntryControlWithoutTheMembersThePageCallsEndsInABox) 
     zyltest::scriptedDialogs().planButton(zyl::vb::OK);
     page->cmdAdd_Click();
     ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
-    EXPECT_TRUE(zyltest::scriptedDialogs().records().at(0).text.contains("ctlproviderlist:cmdAdd_Click"));
+    EXPECT_TRUE(zyltest::scriptedDialogs().records().at(0).details.contains("ctlproviderlist:cmdAdd_Click"));
     EXPECT_EQ(page->fg()->model()->Rows(), 1);
     // A section naming a component that is no entry control, or none at all, loads none.
     zyltest::scriptedDialogs().clear();
@@ -754,7 +785,7 @@ TEST_F(ProviderListTest, AnEntryControlWithoutTheMembersThePageCallsEndsInABox) 
         zyl::Collection());
     EXPECT_EQ(none->entryControl(), nullptr);
     ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
-    EXPECT_TRUE(zyltest::scriptedDialogs().records().at(0).text.contains("frmwizard:LoadPageControl"));
+    EXPECT_TRUE(zyltest::scriptedDialogs().records().at(0).details.contains("frmwizard:LoadPageControl"));
 }
 
 #include "ProviderListTest.moc"

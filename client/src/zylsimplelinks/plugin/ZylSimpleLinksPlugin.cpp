@@ -18,12 +18,8 @@ class ZylSimpleLinksPlugin : public QObject, public zyl::IComponentProvider {
     Q_PLUGIN_METADATA(IID ZylComponentProvider_iid FILE "zylsimplelinks.json")
     Q_INTERFACES(zyl::IComponentProvider)
 public:
-    // The library's title in its boxes, set when the library is loaded. Its reports (the
-    // server's refusals of a command among them) are titled with the program's name alone.
-    ZylSimpleLinksPlugin() {
-        ModGeneral::SetAppTitle(QStringLiteral(ZYL_LIBRARY_TITLE));
-        ModGeneral::SetReportTitledByAppName(true);
-    }
+    // The library's title in the details of its reports, set when the library is loaded.
+    ZylSimpleLinksPlugin() { ModGeneral::SetAppTitle(QStringLiteral(ZYL_LIBRARY_TITLE)); }
 
     QStringList progIds() const override {
         return {QStringLiteral("zylsimplelinks.ctlSimpleLinks"), QStringLiteral("zylsimplelinks.clsCommWrapperAsync")};

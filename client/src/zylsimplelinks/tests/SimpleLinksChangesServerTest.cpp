@@ -132,7 +132,7 @@ TEST(SimpleLinksChangesServer, WhereUsedLineUnderAReleasedParent) {
     EXPECT_TRUE(serverBoxes().at(1).startsWith("The structure of item P-1200 A changes only in a work-in-progress revision"))
         << serverBoxes().at(1).toStdString();
     ASSERT_TRUE(f.list("ITEM", kServerItemKeys, {"P-1220", "A"}));
-    EXPECT_EQ(f.column("ITEM.ITEM_KEY"), QStringList{"P-1200"});
+    EXPECT_EQ(f.column("ITEM.ITEM_KEY"), (QStringList{"P-1200", "P-1000", "P-1000"})) << "the assembly and the pumps above it";
 }
 
 // The owner project cannot be withdrawn; another project can, and the workspace is told.

@@ -189,7 +189,7 @@ TEST(SimpleLinksFiles, AMissingComponentIsNamedInTheReport) {
     f.tab->ViewFileForItemInBrowser();
     zyl::unregisterComponent(QStringLiteral("zylfile2.iclsfile"));
     ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
-    EXPECT_TRUE(zyltest::scriptedDialogs().records().at(0).text.contains(QStringLiteral("zylfile2.iclsfile")))
+    EXPECT_TRUE(zyltest::scriptedDialogs().records().at(0).details.contains(QStringLiteral("zylfile2.iclsfile")))
         << zyltest::scriptedDialogs().records().at(0).text.toStdString();
     EXPECT_EQ(zyl::mousePointer(), 0);
 }

@@ -82,7 +82,8 @@ TEST(SimpleLinksListing, TheSampleRowsOfEveryKind) {
          "RELATED_CUSTOMER.CUSTOMER_CAT_NO", {"BR-77"}, "ITEM", "RELATED_CUSTOMER"},
         {"PROJECT", "", "PROJECT", "ITEM", kListingItemKeys, {"P-1000", "B"}, {"PROJECT.PROJECT_ID"}, "PROJECT.PROJECT_ID", {"P200"}, "", {}},
         {"WHEREUSED", "", "ITEM", "ITEM", kListingItemKeys, {"P-1220", "A"},
-         {"ITEM.ITEM_KEY", "ITEM.REVISION", "PARENT_LINKS.FIND_NO"}, "ITEM.ITEM_KEY", {"P-1200"}, "PARENT_LINKS.FIND_NO", {"20"}, "ITEM", "PARENT_LINKS"},
+         {"ITEM.ITEM_KEY", "ITEM.REVISION", "PARENT_LINKS.FIND_NO"}, "ITEM.ITEM_KEY", {"P-1000", "P-1000", "P-1200"},
+         "PARENT_LINKS.FIND_NO", {"20", "20", "20"}, "ITEM", "PARENT_LINKS"},
         {"FILE", "", "FILE", "DOC", doc, {"D-100", "A"}, {"FILE.FILE_ID", "FILE.FILE_NAME"}, "FILE.FILE_ID", {"F-1", "F-2"}, "", {}},
         {"HARD_COPY", "", "HARD_COPY", "DOC", doc, {"D-100", "A"}, {"HARD_COPY.HARD_COPY_ID"}, "HARD_COPY.HARD_COPY_ID", {"H-1"}, "", {}},
         {"CHILD", "", "DOC", "FOLDER", {"FOLDER.FOLDER_ID", "FOLDER.REVISION"}, {"FD-1", "A"}, {"DOC.DOC_KEY", "FOLDER.FOLDER_ID"},
@@ -375,7 +376,7 @@ TEST(SimpleLinksListing, TheSynchronousPathShowsTheServersText) {
         } else {
             ASSERT_EQ(records.size(), 1);
             EXPECT_EQ(records.at(0).text, c.shown);
-            EXPECT_EQ(records.at(0).title, "ctlSimpleLinks");
+            EXPECT_EQ(records.at(0).title, "ZYL Client");
         }
         EXPECT_EQ(f.column(QStringLiteral("DOC.DOC_KEY")),
                   c.code == QLatin1String("OK") ? QStringList{"D-9"} : QStringList{"<no column DOC.DOC_KEY>"});

@@ -44,7 +44,7 @@ bool tabToolVisible(ctlSimpleLinks* tab, const char* id) {
 int criticalReportsNaming(const QString& place) {
     int n = 0;
     for (const auto& record : zyltest::scriptedDialogs().records())
-        if (record.text.contains(place)) ++n;
+        if (record.details.contains(place)) ++n;
     return n;
 }
 
@@ -194,7 +194,8 @@ TEST(SimpleLinksTabFrame, PropertiesResolveAndReadTheParameters) {
 // ---- The tab's request -----------------------------------------------------------------------
 
 // One row per row of the request table: the method, a piece of the objects fragment, and
-// the parameters set in order, the last always the empty link criteria.
+// the parameters set in order; nothing is set after the build (no empty criteria left for the
+// next request of the shared builder).
 TEST(SimpleLinksTabRequest, EveryParentTypeAndKind) {
     const QString noCriteria = QStringLiteral("<PARAMS><LINK_CRITERIA></LINK_CRITERIA></PARAMS>");
     const QString wipAll = QStringLiteral("<PARAMS><Mode>WIP</Mode><Date></Date><REVISION_OPTION>ALL_REVISIONS</REVISION_OPTION></PARAMS>");
@@ -206,7 +207,7 @@ TEST(SimpleLinksTabRequest, EveryParentTypeAndKind) {
         QStringList keys, values;
         bool effective;
         QString method, objectsPart;
-        QStringList params;  // before the final empty criteria
+        QStringList params;
     };
     const QStringList item{QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("ITEM.REVISION")};
     const QStringList p1000{QStringLiteral("P-1000"), QStringLiteral("B")};
@@ -296,7 +297,7 @@ TEST(SimpleLinksTabRequest, EveryParentTypeAndKind) {
                         request.contains(c.method))
                 << request.toStdString();
         }
-        EXPECT_EQ(builder.params, c.params + QStringList{noCriteria});
+        EXPECT_EQ(builder.params, c.params);
         f.testHost.setObjRequest(nullptr);
     }
 }
@@ -566,6 +567,7 @@ TEST(SimpleLinksTabTools, WhoMayActOnAFile) {
         {2, "anna", "MANAGER", "COMPLETE_EDIT_FILE", false},
         {1, "ben", "DESIGNER", "EDIT_FILE", false},         {2, "ben", "DESIGNER", "EDIT_FILE", true},
         {1, "anna", "MANAGER", "LOCK_FILE", false},         {1, "x", "GENERAL ADMINISTRATOR", "LOCK_FILE", true},
+        {2, "ben", "DESIGNER", "LOCK_FILE", true},  // a file nobody holds
         {2, "ben", "DESIGNER", "UNLINK_FILE_FROM_DOC", true},
     };
     for (const Case& c : cases) {

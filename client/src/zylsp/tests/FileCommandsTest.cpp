@@ -385,7 +385,7 @@ TEST_F(FileCommandsTest, AFileOfAReleasedDocumentIsNotTakenOutForEditing) {
     flChoose("F-1");
     ws->ShowEditFileDlg();
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes().at(0).text.contains("pump.pdf") && boxes().at(0).text.contains("D-100 A (RELEASED)"))
+    EXPECT_TRUE(boxes().at(0).text.contains("pump.pdf") && boxes().at(0).text.contains("D-100 A (released)"))
         << boxes().at(0).text.toStdString();
     EXPECT_TRUE(edited().isEmpty());
     // Nothing was locked: another user locks the file at once.

@@ -258,7 +258,9 @@ TEST_F(MainPaneTest, AMissingPictureEndsBuildTreeInItsReport) {
     const QString pictures = release.path() + QStringLiteral("/icons/256colors/");
     ASSERT_TRUE(QDir().mkpath(pictures));
     for (const QString& name : QDir(shipped).entryList(QDir::Files))
-        if (name != QLatin1String("BMP_EO.ico")) ASSERT_TRUE(QFile::copy(shipped + name, pictures + name));
+        if (name != QLatin1String("BMP_EO.ico")) {
+            ASSERT_TRUE(QFile::copy(shipped + name, pictures + name));
+        }
     auto ws = workspace(QStringLiteral("STRUCTURE"), QStringLiteral("EO"));
     modEnvironment::SetProgramFolderOverride(release.path());
     struct Restore {
@@ -267,7 +269,7 @@ TEST_F(MainPaneTest, AMissingPictureEndsBuildTreeInItsReport) {
     ws->mainPane()->BuildTree(QStringLiteral("EO"), reply(), 0, mpFieldList(kMpFields));
     const auto records = zyltest::scriptedDialogs().records();
     ASSERT_EQ(records.size(), 1);
-    EXPECT_TRUE(records.at(0).text.contains(QStringLiteral("ctlMainPane:BuildTree"))) << records.at(0).text.toStdString();
+    EXPECT_TRUE(records.at(0).details.contains(QStringLiteral("ctlMainPane:BuildTree"))) << records.at(0).details.toStdString();
     EXPECT_TRUE(ws->mainPane()->TreeExplorer()->isVisibleTo(ws->mainPane()));
 }
 

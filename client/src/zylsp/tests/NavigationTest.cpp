@@ -587,7 +587,8 @@ TEST_F(NavigationTest, SelectionStateAndTheUnlinkQuestion) {
     zyltest::scriptedDialogs().planButton(zyl::vb::Yes);
     EXPECT_TRUE(ws->AskUnlinkQuestion());
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_EQ(boxes().at(0).text, res("MSG_UNLINK_SELECTED_OBJECT", {res("LBL_ITEM"), "P-1120"}));
+    // The question names the parent the row hangs under.
+    EXPECT_EQ(boxes().at(0).text, res("MSG_UNLINK_FROM_PARENT", {res("LBL_ITEM"), "P-1120", "item P-1100 A"}));
     EXPECT_EQ(boxes().at(0).title, res("MSG_TITLE_ARE_YOU_SURE"));
     EXPECT_EQ(boxes().at(0).buttons(), zyl::vb::YesNo);
     EXPECT_EQ(boxes().at(0).icon(), zyl::vb::Question);
@@ -739,17 +740,42 @@ TEST_F(NavigationTest, TheRevisionFilterIsStoredAndAppliedWithoutMarkingTheOpeni
     auto ws = opened("P-1000", "B");
     ws->setIsDirty(false);
     m_relay->clear();
-    // A collection's load names exactly the revisions put into it: there the commands say why
-    // they change nothing, and change nothing.
+    // In a collection (its load names exactly the revisions put into it) the commands change which
+    // revisions it names: every revision of each object, or those in force; the collection is read
+    // again and marked changed. An object none of whose revisions is in force keeps its own.
     {
-        auto collection = navSpace(m_host.get(), &m_uiDef, "COLLECTION", "ITEM", {{"P-1100", "A"}});
+        auto collection = std::make_unique<ctlWorkspace>();
+        collection->resize(900, 500);
+        collection->setKEY(QStringLiteral("2"));
+        collection->setHost(m_host.get());
+        collection->setSpaceType(QStringLiteral("ITEM_COLLECTION"));
+        ASSERT_TRUE(collection->Load(QStringLiteral("<ZYL_WORKSPACE_INFO><TYPE>ITEM_COLLECTION</TYPE><ROOT_OBJECTS>") +
+                                     QString::fromLatin1(kNavItemRoot).arg("P-1000", "B") +
+                                     QString::fromLatin1(kNavItemRoot).arg("P-1100", "A") +
+                                     QStringLiteral("</ROOT_OBJECTS></ZYL_WORKSPACE_INFO>")));
+        zyltest::setPropertyPaneShown(*collection, false);
+        ASSERT_TRUE(collection->loadData());
+        const auto roots = [&] {
+            QStringList listed;
+            for (int i = 1; i <= collection->keysValuesList()->Count(); ++i)
+                listed << zyl::vbText(collection->keysValuesList()->member(i)->GetValue(0)) + " " +
+                              zyl::vbText(collection->keysValuesList()->member(i)->GetValue(1));
+            return listed;
+        };
+        collection->setIsDirty(false);
+        m_relay->clear();
         EXPECT_EQ(zyltest::errorOf([&] { collection->FilterAll(); }), 0);
-        ASSERT_EQ(boxes().size(), 1);
-        EXPECT_EQ(boxes().at(0).text, res("MSG_REV_FILTER_IN_COLLECTION"));
-        EXPECT_TRUE(boxes().at(0).text.contains("Check revisions")) << boxes().at(0).text.toStdString();
-        EXPECT_TRUE(m_relay->methods().isEmpty()) << m_relay->methods().join(" ").toStdString();
-        EXPECT_FALSE(collection->IsDirty());
+        EXPECT_EQ(roots(), (QStringList{"P-1000 A", "P-1000 B", "P-1100 A"}));
+        EXPECT_EQ(m_relay->methods().value(0), "SelkoQuery");
+        EXPECT_EQ(m_relay->methods().count("QueryCollectionWorkspace"), 1) << m_relay->methods().join(" ").toStdString();
+        EXPECT_EQ(collection->revisionOption(), ctlWorkspace::REV_ALL);
+        EXPECT_TRUE(collection->IsDirty());
+        EXPECT_EQ(zyltest::errorOf([&] { collection->FilterEffective(); }), 0);
+        EXPECT_EQ(roots(), (QStringList{"P-1000 A", "P-1100 A"})) << "B is in work, A in force";
+        EXPECT_EQ(collection->configuration()->getRevisionOption(), "1");
+        EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
     }
+    m_relay->clear();
     zyltest::scriptedDialogs().clear();
 
     // In a structure the filter reloads the tree and the property pane's tabs, and is stored in
@@ -1603,7 +1629,7 @@ TEST_F(NavigationTest, AnErrorInTheExpansionIsReportedAndTheTreeStaysUsable) {
     zyltest::scriptedDialogs().clear();
     g->setIsCollapsed(1, 0);
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes().at(0).text.contains("ctlMainPane:TreeExplorer_BeforeCollapse")) << boxes().at(0).text.toStdString();
+    EXPECT_TRUE(boxes().at(0).details.contains("ctlMainPane:TreeExplorer_BeforeCollapse")) << boxes().at(0).details.toStdString();
     EXPECT_EQ(zyl::mousePointer(), 0);
     // Nothing was lost: the node keeps its dummy row.
     EXPECT_EQ(g->Rows(), 3);
@@ -1661,3 +1687,61 @@ TEST_F(NavigationTest, ATaskWithoutObjectsShowsAnEmptyPane) {
 }
 
 #include "NavigationTest.moc"
+
+// Another window changed an object this structure shows: the structure reads its rows again by
+// itself once the event loop runs (not inside the other's command), with the nodes the user
+// opened (one loaded on demand among them) and closed as they were, and the row he chose; the
+// refresh publishes nothing itself. One that shows none of the objects reads nothing.
+TEST_F(NavigationTest, AnObjectChangedElsewhereIsReadAgainWithTheOpenNodesAndTheRowKept) {
+    auto ws = opened("P-1000", "B", "<LEVELS>2</LEVELS>");
+    zyl::FlexGridModel* g = grid(*ws);
+    g->setIsCollapsed(navRowOf(*ws, "P-1100"), 0);  // loaded on demand
+    g->setIsCollapsed(navRowOf(*ws, "P-1110"), 0);
+    g->setIsCollapsed(navRowOf(*ws, "P-1200"), 0);
+    g->setIsCollapsed(navRowOf(*ws, "P-1200"), 2);  // loaded, then closed again
+    g->Select(navRowOf(*ws, "P-1111"), g->FixedCols());
+    // The rows in sight (not closed away).
+    const auto shown = [&] {
+        QStringList keys;
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            if (!g->RowHidden(r) && g->TextMatrix(r, 0) != QLatin1String("DUMMY_NODE_TEXT"))
+                keys << g->TextMatrix(r, g->ColIndex("ITEM.ITEM_KEY"));
+        return keys;
+    };
+    const QStringList before = shown();
+    ASSERT_TRUE(before.contains("P-1111")) << before.join(' ').toStdString();
+    ASSERT_FALSE(before.contains("P-1210")) << before.join(' ').toStdString();
+    int published = 0;
+    QObject::connect(ws.get(), &ctlWorkspace::WorkspaceEvent, [&published](const QString& text) {
+        if (text.contains("OBJECTS_CHANGED")) ++published;
+    });
+
+    // P-1110 checked out elsewhere: the structure in work shows its new revision, under which the
+    // node stays open.
+    pdmtest::TestServer* server = navHost().server();
+    const QString session = server->login("anna", "anna-pw", "P100");
+    const QByteArray checkOut = server->call(pdmtest::request(
+        pdmtest::sessionInfo(session), "CheckOutObject",
+        "<OBJECTS><IN_OBJECT ID='ITEM'><ITEM.ITEM_KEY>P-1110</ITEM.ITEM_KEY><ITEM.REVISION>A</ITEM.REVISION></IN_OBJECT></OBJECTS>"));
+    ASSERT_TRUE(checkOut.contains("<ResultCode>OK</ResultCode>")) << checkOut.toStdString();
+    m_relay->clear();
+    ws->MarkOutOfDate(QStringList{"ITEM|P-2010"});
+    QApplication::processEvents();
+    EXPECT_TRUE(m_relay->methods().isEmpty()) << "an object the structure does not show";
+    ws->MarkOutOfDate(QStringList{"ITEM|P-1110"});
+    EXPECT_TRUE(m_relay->methods().isEmpty()) << "not inside the other window's command";
+    EXPECT_TRUE(ws->isOutOfDate());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ws->isOutOfDate(); }, 5000));
+    EXPECT_EQ(m_relay->methods().value(0), "SelkoQueryEffectiveTree");
+    EXPECT_EQ(shown(), before);
+    EXPECT_EQ(g->IsCollapsed(navRowOf(*ws, "P-1100")), 0);
+    EXPECT_EQ(g->IsCollapsed(navRowOf(*ws, "P-1110")), 0);
+    EXPECT_EQ(g->IsCollapsed(navRowOf(*ws, "P-1200")), 2);
+    EXPECT_EQ(g->Row(), navRowOf(*ws, "P-1111"));
+    EXPECT_EQ(g->TextMatrix(navRowOf(*ws, "P-1110"), g->ColIndex("ITEM.REVISION")), "B") << "the revision in work now";
+    EXPECT_EQ(published, 0);
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+    server->call(pdmtest::request(
+        pdmtest::sessionInfo(session), "UndoCheckOut",
+        "<OBJECTS><IN_OBJECT ID='ITEM'><ITEM.ITEM_KEY>P-1110</ITEM.ITEM_KEY><ITEM.REVISION>B</ITEM.REVISION></IN_OBJECT></OBJECTS>"));
+}

@@ -90,10 +90,11 @@ QString trRowset(const QList<QStringList>& rows) {
         out += QStringLiteral("<s:AttributeType name=\"%1\" rs:number=\"%2\"><s:datatype dt:type=\"string\"/>"
                               "</s:AttributeType>").arg(cols.at(i)).arg(i + 1);
     out += "</s:ElementType></s:Schema><rs:data>";
+    // Each row: number, history, key, name and, when given, the revision (else "A").
     for (const QStringList& r : rows)
-        out += QStringLiteral("<z:row _OBJECT_ID=\"ITEM;%3;A\" NO=\"%1\" HISTORY=\"%2\" ITEM.ITEM_KEY=\"%3\" "
-                              "ITEM.REVISION=\"A\" ITEM.ITEM_NAME=\"%4\"/>")
-                   .arg(r.value(0), r.value(1), r.value(2), r.value(3));
+        out += QStringLiteral("<z:row _OBJECT_ID=\"ITEM;%3;%5\" NO=\"%1\" HISTORY=\"%2\" ITEM.ITEM_KEY=\"%3\" "
+                              "ITEM.REVISION=\"%5\" ITEM.ITEM_NAME=\"%4\"/>")
+                   .arg(r.value(0), r.value(1), r.value(2), r.value(3), r.size() > 4 ? r.value(4) : QStringLiteral("A"));
     return out + "</rs:data></xml></DeResult>";
 }
 
@@ -398,6 +399,21 @@ TEST_F(TracePaneTest, RowsFollowTheMainPaneAndAreReselectedAfterARefresh) {
     // A key that no row has: no row current.
     trace(*ws)->SelectRow("P-9999");
     EXPECT_LT(g->Row(), 1);
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+}
+
+// The trace lists every revision that was loaded (a Where used tab's B of an assembly before the
+// tree's A): the row the main pane's choice marks is the revision the tree shows.
+TEST_F(TracePaneTest, TheMarkedRowIsTheRevisionTheTreeShows) {
+    auto ws = withTrace({{"1", "True", "P-1000", "Pump", "B"},
+                         {"2", "False", "P-1110", "Motor", "B"},
+                         {"3", "False", "P-1110", "Motor", "A"}});
+    selectMain(*ws, "P-1110");
+    ws->MainPane_SelectionChange();
+    EXPECT_EQ(cell(*ws, grid(*ws)->Row(), "NO"), "3") << "the tree shows P-1110 A";
+    selectMain(*ws, "P-1000");
+    ws->MainPane_SelectionChange();
+    EXPECT_EQ(cell(*ws, grid(*ws)->Row(), "NO"), "1");
     EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
 }
 

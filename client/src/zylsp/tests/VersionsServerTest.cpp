@@ -499,7 +499,7 @@ TEST_F(VersionsServerTest, CheckInFromAReleasedStructureTakesTheRevisionInWork) 
     ws->CheckIn();
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_EQ(boxes().at(0).text,
-              "ITEM P-1100 A is RELEASED and no revision of it is in work: check it out and change it before you check it in.");
+              "Item P-1100 A is released and no revision of it is in work: check it out and change it before you check it in.");
     EXPECT_EQ(statuses("P-1100"), "A=RELEASED");
 }
 

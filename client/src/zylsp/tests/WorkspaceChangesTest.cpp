@@ -14,6 +14,7 @@
 #include "clsHostServices.h"
 #include "modGlobals.h"
 
+#include "ExpectedCriticalError.h"
 #include "ModGeneral.h"
 #include "clsClipboard.h"
 #include "clsDate.h"
@@ -34,6 +35,7 @@
 #include "LoopbackHttpServer.h"
 #include "PdmTestServer.h"
 #include "TestSupport.h"
+#include "WorkspaceFixtureSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -359,11 +361,12 @@ TEST_F(WorkspaceChangesTest, TheStoredLinkAttributesCompleteTheLineOfTheCurrentR
     EXPECT_TRUE(boxes().isEmpty());
 
     // Without a communication path the query ends in a message and an empty answer.
+    const zyltest::ExpectedCriticalError noHost(QStringLiteral("ctlWorkspace:SelkoQueryLinkWithCondition"), zyl::err::ObjectVariableNotSet);
     ws->setHost(nullptr);
     EXPECT_TRUE(zyl::IsEmpty(ws->getChildLinkData(tree, keys, chgTestArr({"P-1000", "B"}), chgTestArr({"CHILD_LINKS.FIND_NO"}),
                                                   chgTestArr({"20"}))));
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_EQ(boxes().at(0).title, "ctlWorkspace");
+    EXPECT_EQ(boxes().at(0).title, "ZYL Client");
     ws->setHost(m_host.get());
 }
 
@@ -410,10 +413,8 @@ TEST_F(WorkspaceChangesTest, AKeywordFromTheClipboardIsLinkedToTheMasterOfTheCur
                                   "<PARENT_OBJECT ID=\"ITEM\" TYPE=\"\"><ITEM.ITEM_KEY>P-1200</ITEM.ITEM_KEY></PARENT_OBJECT>"
                                   "<LINK1  ID=\"RELATED_KEYWORD\"> </LINK1></OBJECTS>"))
             << body.toStdString();
-        // No parameter of an earlier request: at most the empty link criteria the tree's
-        // load leaves with the builder, which every other method ignores.
-        const QString params = body.section("<PARAMS>", 1).section("</PARAMS>", 0, 0);
-        EXPECT_TRUE(params.isEmpty() || params == "<LINK_CRITERIA></LINK_CRITERIA>") << body.toStdString();
+        // No parameter of an earlier request, the tree's load's included.
+        EXPECT_FALSE(body.contains("<PARAMS>")) << body.toStdString();
         ASSERT_EQ(boxes().size(), c.boxes);
         if (c.boxes) {
             EXPECT_EQ(boxes().at(0).icon(), c.icon);
@@ -559,6 +560,8 @@ TEST_F(WorkspaceChangesTest, UnlinkingLinesOfAWorkInProgressParent) {
     zyltest::scriptedDialogs().planButton(zyl::vb::No);
     ws->UnlinkChildParent();
     EXPECT_TRUE(sent().isEmpty());
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().at(0).text, QStringLiteral("Do you want to remove the link from item P-1000 B to Item P-1400?"));
 
     zyltest::scriptedDialogs().clear();
     zyltest::scriptedDialogs().planButton(zyl::vb::Yes);
@@ -584,16 +587,35 @@ TEST_F(WorkspaceChangesTest, UnlinkingLinesOfAWorkInProgressParent) {
     EXPECT_EQ(rowOf(*ws, "P-1200"), -1);
     EXPECT_EQ(boxes().size(), 1);  // the question only
 
-    // The root among the selection: refused, nothing sent.
+    // The root among the selection: refused before the question, nothing sent.
     clearSent();
     zyltest::scriptedDialogs().clear();
-    zyltest::scriptedDialogs().planButton(zyl::vb::Yes);
     select(*ws, {1, rowOf(*ws, "P-1100")});
     ws->UnlinkChildParent();
     EXPECT_TRUE(sent().isEmpty());
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().at(0).text, res("MSG_UNABLE_UNLINK_CURRENT_PARENT", {"P-1000"}));
+    EXPECT_EQ(boxes().at(0).title, res("TTL_INVALID_ACTION"));
+}
+
+// A collection's rows hang under no parent: the two commands of the link to a parent name the
+// row and send nothing, without a question first.
+TEST_F(WorkspaceChangesTest, ACollectionsRowHasNoLinkToAParent) {
+    auto ws = zyltest::openWorkspace(m_host.get(), QStringLiteral("2"), QStringLiteral("ITEM_COLLECTION"), QStringLiteral("ITEM"),
+                                     {QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("ITEM.REVISION")},
+                                     {{QStringLiteral("P-1000"), QStringLiteral("B")}, {QStringLiteral("P-1220"), QStringLiteral("A")}},
+                                     QString());
+    const int p1220 = rowOf(*ws, "P-1220");
+    ASSERT_GT(p1220, 1);
+    zyltest::scriptedDialogs().clear();
+    clearSent();
+    select(*ws, {p1220});
+    ws->UnlinkChildParent();
+    ws->UpdateLinkToParent();
+    EXPECT_TRUE(sent().isEmpty()) << sent().join(QLatin1Char(' ')).toStdString();
     ASSERT_EQ(boxes().size(), 2);
-    EXPECT_EQ(boxes().at(1).text, res("MSG_UNABLE_UNLINK_CURRENT_PARENT", {"P-1000"}));
-    EXPECT_EQ(boxes().at(1).title, res("TTL_INVALID_ACTION"));
+    EXPECT_EQ(boxes().at(0).text, QStringLiteral("There is no link to remove: item P-1220 A is not under a parent in this window."));
+    EXPECT_EQ(boxes().at(1).text, QStringLiteral("There is no link to change: item P-1220 A is not under a parent in this window."));
 }
 
 TEST_F(WorkspaceChangesTest, UnlinkingUnderAReleasedParentIsRefusedWithTheServersText) {
@@ -1414,11 +1436,10 @@ TEST_F(WorkspaceChangesTest, UnlinkingRefusedLinesNamesEachAndShowsWhatTheServer
     {
         auto ws = opened();
         select(*ws, {1});
-        zyltest::scriptedDialogs().planButton(zyl::vb::Yes);
         ws->UnlinkChildParent();
         EXPECT_TRUE(sent().isEmpty());
-        ASSERT_EQ(boxes().size(), 2);
-        EXPECT_EQ(boxes().at(1).text, res("MSG_UNABLE_UNLINK_ROOT_ITEM"));
+        ASSERT_EQ(boxes().size(), 1);
+        EXPECT_EQ(boxes().at(0).text, res("MSG_UNABLE_UNLINK_ROOT_ITEM"));
 
         select(*ws, {rowOf(*ws, "P-1400")});
         const QByteArray removed = chgTestAsAdmin("DeleteLinkWithoutConnection", chgTestLine("P-1400", {{"CHILD_LINKS.FIND_NO", "40"}}));

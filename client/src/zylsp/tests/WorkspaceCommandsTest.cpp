@@ -518,6 +518,9 @@ TEST_F(WorkspaceCommandsTest, TheRootRowOffersNoParentLinkToolsAndNoOpSendsAreNe
         m_ws->ToggleMainState(QStringLiteral("ROW_SELECTED"));
         EXPECT_EQ(enabled("ID_Unlink_from_Prt"), c.parentLinkTools);
         EXPECT_EQ(enabled("ID_Update_Lnk_To_Prt"), c.parentLinkTools);
+        EXPECT_EQ(tool("ID_Unlink_from_Prt")->ToolTipText(),
+                  c.parentLinkTools ? QStringLiteral("Unlink from the parent")
+                                    : QStringLiteral("Unlink from the parent: item P-1000 B is not under a parent in this window"));
         // The send tools stand in the Send menu: their states are set as it opens.
         for (const char* state : {"NEW_EMPTY", "ROW_SELECTED", "MRS"}) {
             m_ws->toggleEditState(QStringLiteral("ID_mnuSend"), QString::fromLatin1(state));
@@ -529,11 +532,34 @@ TEST_F(WorkspaceCommandsTest, TheRootRowOffersNoParentLinkToolsAndNoOpSendsAreNe
     }
 }
 
+// The rows of a collection hang under no parent: neither parent tool is offered on any of
+// them, alone or chosen together, and each says which row has no parent.
+TEST_F(WorkspaceCommandsTest, ACollectionsRowsOfferNoParentLinkTools) {
+    open(QStringLiteral("mnuWsItem.xml"));
+    fillGrid({"ITEM.ITEM_KEY", "ITEM.REVISION", "ITEM.STATUS"},
+             {{"P-1220", "A", "RELEASED"}, {"P-1000", "B", "UNDEFINED"}, {"P-1100", "A", "RELEASED"}});
+    zyl::FlexGridModel* g = m_ws->mainPane()->TreeExplorer()->model();
+    for (int row : {2, 3}) {
+        g->setRow(row);
+        m_ws->ToggleMainState(QStringLiteral("ROW_SELECTED"));
+        for (const char* id : {"ID_Unlink_from_Prt", "ID_Update_Lnk_To_Prt"}) {
+            EXPECT_FALSE(enabled(id)) << id << " row " << row;
+            EXPECT_TRUE(tool(id)->ToolTipText().endsWith(QStringLiteral(" is not under a parent in this window")))
+                << tool(id)->ToolTipText().toStdString();
+        }
+    }
+    EXPECT_EQ(tool("ID_Unlink_from_Prt")->ToolTipText(),
+              QStringLiteral("Unlink from the parent: item P-1100 A is not under a parent in this window"));
+    m_ws->toggleEditState(QStringLiteral("ID_PopUpMain"), QStringLiteral("ROW_SELECTED"));
+    EXPECT_FALSE(enabled("ID_Unlink_from_Prt")) << "the row's menu";
+}
+
 // The commands that link the clipboard's source are offered only while it holds one they can
 // link: not on an empty clipboard, not on a copy (which they refuse without a word); an item
 // chosen with Select as source makes the child and alternate commands follow the tables again
-// (the reference command only where the object definitions link the two types), while the partner commands (which link only a manufacturer, customer, supplier
-// or subcontractor) stay off; a manufacturer the other way round. "Associate selected keyword"
+// (the reference command only where the object definitions link the two types), while the
+// partner commands stay off; a manufacturer the other way round, and of the partner commands
+// only the manufacturer's. Each refused command says why in its tip. "Associate selected keyword"
 // only on a keyword taken from a keywords tab. Paste only on a copy of the workspace's type,
 // and never in a multi-object tree.
 TEST_F(WorkspaceCommandsTest, LinkSourceToolsAreOfferedOnlyForASourceTheyLink) {
@@ -567,6 +593,8 @@ TEST_F(WorkspaceCommandsTest, LinkSourceToolsAreOfferedOnlyForASourceTheyLink) {
         SCOPED_TRACE(c.what);
         selectRow(QStringLiteral("P-1100"));
         c.prepare();
+        // The source linked to the root, in work (a released row takes no new link: below).
+        selectRow(QStringLiteral("P-1000"));
         // The tools stand in menus: their states are set as a menu opens; a change of row
         // already takes them away when there is no source they link.
         m_ws->ToggleMainState(QStringLiteral("ROW_SELECTED"));
@@ -588,7 +616,49 @@ TEST_F(WorkspaceCommandsTest, LinkSourceToolsAreOfferedOnlyForASourceTheyLink) {
         // Two items have no reference link between them (the server refuses one): not offered.
         for (const QString& id : objectTools)
             EXPECT_EQ(enabled(id), c.objects && id != QLatin1String("ID_Lnk_SelSrc_AsRef")) << id.toStdString() << " (menu)";
-        for (const QString& id : partnerTools) EXPECT_EQ(enabled(id), c.partners) << id.toStdString() << " (menu)";
+        // Each partner command links only its own kind: a manufacturer source leaves the
+        // supplier command off, its tip naming the command that links it.
+        for (const QString& id : partnerTools)
+            EXPECT_EQ(enabled(id), c.partners && id == QLatin1String("ID_Lnk_Manufacturer")) << id.toStdString() << " (menu)";
+        if (c.partners) {
+            // A partner is linked to the item's master: a released row takes it too.
+            selectRow(QStringLiteral("P-1100"));
+            m_ws->toggleEditState(QStringLiteral("ID_mnuLink"), QString());
+            EXPECT_TRUE(enabled("ID_Lnk_Manufacturer"));
+            m_ws->toggleEditState(QStringLiteral("ID_mnuEdit"), QString());
+            EXPECT_TRUE(enabled("ID_Add_Source_As_Parent"));
+            selectRow(QStringLiteral("P-1000"));
+            m_ws->toggleEditState(QStringLiteral("ID_mnuLink"), QString());
+            EXPECT_EQ(tool("ID_Lnk_Supplier")->ToolTipText(),
+                      QStringLiteral("Link the source as supplier: the source is manufacturer M-03, which Link the source as "
+                                     "manufacturer links"));
+            EXPECT_EQ(tool("ID_Lnk_SelSrc_AsChild")->ToolTipText(),
+                      QStringLiteral("Link the source as child: the source is manufacturer M-03, which Link the source as "
+                                     "manufacturer links"));
+        }
+        if (c.objects) {
+            EXPECT_EQ(tool("ID_Lnk_Manufacturer")->ToolTipText(),
+                      QStringLiteral("Link the source as manufacturer: the source is item P-1100 A, not a manufacturer"));
+            // A released row takes no new link from it: neither linking the source nor pasting
+            // it as a link is offered there.
+            selectRow(QStringLiteral("P-1100"));
+            m_ws->toggleEditState(QStringLiteral("ID_mnuLink"), QString());
+            EXPECT_FALSE(enabled("ID_Lnk_SelSrc_AsChild"));
+            EXPECT_EQ(tool("ID_Lnk_SelSrc_AsChild")->ToolTipText(),
+                      QStringLiteral("Link the source as child: item P-1100 A is released: only a revision in work takes new links"));
+            m_ws->toggleEditState(QStringLiteral("ID_mnuEdit"), QString());
+            EXPECT_FALSE(enabled("ID_Add_Source_As_Parent"));
+            EXPECT_TRUE(tool("ID_Add_Source_As_Parent")->ToolTipText().endsWith(QStringLiteral("only a revision in work takes new links")));
+            selectRow(QStringLiteral("P-1000"));
+            m_ws->toggleEditState(QStringLiteral("ID_mnuLink"), QString());
+            EXPECT_EQ(tool("ID_Lnk_SelSrc_AsRef")->ToolTipText(),
+                      QStringLiteral("Link the source as reference: the source is item P-1100 A, and item rows take no reference to it"));
+            EXPECT_EQ(tool("ID_Lnk_SelSrc_AsChild")->ToolTipText(), QStringLiteral("Link the source as child"));
+        }
+        if (QLatin1String(c.what) == QLatin1String("a copy")) {
+            EXPECT_TRUE(tool("ID_Lnk_SelSrc_AsChild")->ToolTipText().contains(QStringLiteral("holds a copy")))
+                << tool("ID_Lnk_SelSrc_AsChild")->ToolTipText().toStdString();
+        }
         // With a keyword the tables and the authorization decide (the row's status).
         m_ws->toggleEditState(QStringLiteral("ID_mnuTools"), QString());
         if (!c.keyword) {
@@ -834,7 +904,7 @@ TEST_F(WorkspaceCommandsTest, AFailingCommandLeavesTheToolsOfTheSelection) {
     EXPECT_TRUE(m_ws->isEnabled());
     EXPECT_FALSE(zyl::toCollection(m_ws->BufferValue()).Exists(QStringLiteral("PRM_NAME")));
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_NE(boxes().at(0).text.indexOf("The operation failed."), -1);
+    EXPECT_NE(boxes().at(0).details.indexOf("The operation failed."), -1);
 }
 
 // A menu opened while the hourglass shows: the default pointer while it is open, the
@@ -946,6 +1016,23 @@ TEST_F(WorkspaceCommandsTest, TraceNavigationFollowsTheTraceRow) {
     EXPECT_FALSE(enabled("ID_Backward"));
     EXPECT_FALSE(enabled("ID_Forward"));
     EXPECT_TRUE(boxes().isEmpty());
+}
+
+// The bars without the revision filter, the attributes' print tool, Back and Forward (the
+// attached lists', the modifications'): the workspace sets no state of a tool they lack, and
+// logs no step as skipped for it (a plain day's log stays free of such lines).
+TEST_F(WorkspaceCommandsTest, ABarWithoutTheWorkspacesToolsIsPassedOverQuietly) {
+    for (const char* file : {"mnuWsAttachedItem.xml", "mnuWsModification.xml"}) {
+        SCOPED_TRACE(file);
+        open(QString::fromLatin1(file));
+        ASSERT_FALSE(bars()->allTools()->Exists(QStringLiteral("ID_Rev_Filter_DropDown")));
+        zyltest::LogCapture log;
+        m_ws->showRevisionFilterState(bars()->controlObject());
+        m_ws->setPrintAttributesTool();
+        m_ws->enableTraceNavigation();
+        EXPECT_TRUE(log.linesWith(QStringLiteral("skipped")).isEmpty()) << log.lines().join('\n').toStdString();
+        EXPECT_TRUE(boxes().isEmpty());
+    }
 }
 
 // The revision-filter drop-down shows the name and tool tip of the filter that is on; the
@@ -1156,8 +1243,8 @@ TEST_F(WorkspaceCommandsTest, TablesThatCannotBeUsedAreReportedOnce) {
         const qsizetype before = boxes().size();
         m_ws->setToolTables(QStringLiteral("broken.xml"), c.statics, c.actions);
         ASSERT_EQ(boxes().size(), before + 1);
-        EXPECT_NE(boxes().last().text.indexOf("broken.xml"), -1);
-        EXPECT_NE(boxes().last().text.indexOf(QString::fromLatin1(c.table)), -1);
+        EXPECT_NE(boxes().last().details.indexOf("broken.xml"), -1);
+        EXPECT_NE(boxes().last().details.indexOf(QString::fromLatin1(c.table)), -1);
         m_ws->ToggleSpaceState(3);
         m_ws->ToggleSpaceState(2);
         EXPECT_EQ(boxes().size(), before + 1);
@@ -1259,7 +1346,7 @@ TEST_F(WorkspaceCommandsTest, TheViewTypeComboSwitchesToTheChosenView) {
     m_ws->setViewType(nullptr);
     m_ws->SSActiveToolBars1_ComboCloseUp(0, tool("ID_ViewTypeList")->toolObject());
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_NE(boxes().at(0).text.indexOf("Workspace:SSActiveToolBars1_ComboCloseUp"), -1);
+    EXPECT_NE(boxes().at(0).details.indexOf("Workspace:SSActiveToolBars1_ComboCloseUp"), -1);
 }
 
 // The function plug-in call with the demonstration component: it works on the workspace

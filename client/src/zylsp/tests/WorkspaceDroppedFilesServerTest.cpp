@@ -92,7 +92,8 @@ QByteArray dfBinary() {
 struct DfDocWindow {
     bool shown = false;
     QString file, key, name;
-    QStringList types;
+    QStringList types;   // as the list shows them
+    QString typeSent;    // the stored value of the type chosen
 };
 
 // Answers the new document's window: `key` typed (empty keeps the proposal), OK, or Cancel.
@@ -105,6 +106,7 @@ void dfAnswerDocWindow(DfDocWindow& seen, const QString& key = QString(), bool o
         seen.name = d->findChild<QLineEdit*>("txtName")->text();
         auto* types = d->findChild<QComboBox*>("cboType");
         for (int i = 0; i < types->count(); ++i) seen.types << types->itemText(i);
+        seen.typeSent = types->currentData().toString();
         if (qEnvironmentVariableIsSet("ZYL_DOCFILE_DIALOG_PNG")) d->grab().save(qEnvironmentVariable("ZYL_DOCFILE_DIALOG_PNG"));
         if (!key.isEmpty()) d->findChild<QLineEdit*>("txtKey")->setText(key);
         if (ok) d->findChild<QPushButton*>("cmdOK")->click();
@@ -265,7 +267,9 @@ TEST_F(WorkspaceDroppedFilesServerTest, AFileOnAnEmptyStructureBecomesItsRootDoc
         EXPECT_EQ(window.file, c.name);
         EXPECT_EQ(window.key, "") << "the server assigns the key";
         EXPECT_EQ(window.name, c.proposedName);
-        EXPECT_EQ(window.types, zylfuncdocfile::FuncDocFile::documentTypes());
+        // The types by their captions, the first chosen and sent as stored.
+        EXPECT_EQ(window.types, (QStringList{"Drawing", "Data sheet", "Procedure", "Manual"}));
+        EXPECT_EQ(window.typeSent, "DRAWING");
 
         // The new document is the space's root, in work in progress, in the tree.
         const QStringList rootValues = texts(zyl::GetProperty(ws.get(), "ObjectValuesRoot"));
@@ -504,7 +508,7 @@ TEST_F(WorkspaceDroppedFilesServerTest, ANewFileIsAddedOnlyToADocumentInWork) {
             ws->CreateFile();
         }
         const QString refusal = boxes().isEmpty() ? QString() : boxes().last().text;
-        EXPECT_TRUE(refusal.contains("Prüfbericht Dichtung Ø40 Teil 2.pdf") && refusal.contains("D-100 A (RELEASED)"))
+        EXPECT_TRUE(refusal.contains("Prüfbericht Dichtung Ø40 Teil 2.pdf") && refusal.contains("D-100 A (released)"))
             << refusal.toStdString();
         EXPECT_EQ(dfLinked("DOC", dfDocKeys("D-100", "A"), "RELATED_FILES", "FILE.FILE_NAME"), before);
         EXPECT_EQ(dfVaultFiles(), vaultBefore);

@@ -168,6 +168,40 @@ TEST_F(WorkspaceLinkPluginTest, AnItemBecomesALineWithTheProposedFindNumber) {
     EXPECT_TRUE(pumpChildren().contains("P-1550"));
 }
 
+// An item that is a child of the parent already is linked again only when the user says so:
+// the question names the item's lines there (the line above the parent, where it is itself a
+// child, is none of them); No links nothing and shows no line dialog, Yes makes a second line.
+TEST_F(WorkspaceLinkPluginTest, AChildOfTheParentAlreadyIsLinkedAgainOnlyWhenTheUserSaysSo) {
+    auto ws = opened(QStringLiteral("P-1000"), QStringLiteral("B"), QStringLiteral("Work-in-progress"));
+    const QStringList before = pumpChildren();
+    ASSERT_EQ(before.count(QStringLiteral("P-1400")), 1);
+    for (const int answer : {zyl::vb::No, zyl::vb::Yes}) {
+        zyltest::scriptedDialogs().clear();
+        zyltest::scriptedDialogs().planButton(answer);
+        ws->mainPane()->TreeExplorer()->model()->setRow(rowOf(*ws, "P-1000"));
+        auto shown = std::make_shared<QStringList>();
+        zyltest::whenModalShown([shown](QDialog* d) {
+            *shown = lpRows(d);
+            d->accept();
+        });
+        EXPECT_EQ(ws->CreateNewLink(lpItem("P-1400", "A", "Mounting bolt")), answer == zyl::vb::Yes);
+        zyltest::endModalHandlers();
+        ASSERT_EQ(boxes().size(), 1);
+        EXPECT_EQ(boxes().at(0).text, QStringLiteral("P-1400 (find number 40) is a child of item P-1000 B already. "
+                                                     "Do you want to link it once more, as another line?"));
+        EXPECT_EQ(boxes().at(0).buttons(), zyl::vb::YesNo);
+        EXPECT_EQ(shown->isEmpty(), answer == zyl::vb::No) << "the line dialog only after Yes";
+        EXPECT_EQ(pumpChildren().count(QStringLiteral("P-1400")), answer == zyl::vb::Yes ? 2 : 1);
+    }
+    // An item below a parent that is itself a child: its own line above is no line of its.
+    zyltest::scriptedDialogs().clear();
+    ws->mainPane()->TreeExplorer()->model()->setRow(rowOf(*ws, "P-1300"));
+    zyltest::whenModalShown([](QDialog* d) { d->reject(); });
+    ws->CreateNewLink(lpItem("P-1000", "B"));
+    for (const auto& box : boxes())
+        EXPECT_FALSE(box.text.contains(QStringLiteral("already"))) << box.text.toStdString();
+}
+
 TEST_F(WorkspaceLinkPluginTest, TheServersRefusalsAreShownAndNothingChanges) {
     auto ws = opened(QStringLiteral("P-1000"), QStringLiteral("B"), QStringLiteral("Work-in-progress"));
     const QStringList before = pumpChildren();
@@ -199,7 +233,7 @@ TEST_F(WorkspaceLinkPluginTest, TheServersRefusalsAreShownAndNothingChanges) {
         });
         EXPECT_FALSE(ws->CreateNewLink(c.payload)) << c.what;
         EXPECT_TRUE(stayed) << c.what << ": the dialog stays open after the refusal";
-        ASSERT_EQ(boxes().size(), 1) << c.what;
+        ASSERT_EQ(boxes().size(), 1) << c.what << ": " << boxes().at(0).text.toStdString();
         EXPECT_TRUE(boxes().at(0).text.contains(c.code)) << c.what << ": " << boxes().at(0).text.toStdString();
         EXPECT_TRUE(onlyUiDef(*ws));
     }

@@ -215,7 +215,9 @@ TEST_F(WorkspaceLinkTest, DropCheckOverALoadedStructure) {
     };
     const Case cases[] = {
         {"an item on a row", lkItem("P-1550", "A"), "ZYL_ITEM_UNDEFINED", "P-1000", true},
-        {"a released item on a released row", lkItem("P-1600", "A"), "ZYL_ITEM_RELEASED", "P-1400", true},
+        // A released revision takes no new link: the drop is refused over it (a partner is
+        // linked to the item's master and is taken).
+        {"an item on a released row", lkItem("P-1600", "A"), "ZYL_ITEM_RELEASED", "P-1400", false},
         {"an item on its own row", lkItem("P-1000", "B"), "ZYL_ITEM_UNDEFINED", "P-1000", false},
         {"the same item at another revision", lkItem("P-1000", "A"), "ZYL_ITEM_RELEASED", "P-1000", false},
         {"an order on an item", lkObject("EO", {"EO.EO_ID"}, {"EO-2"}), "ZYL_EO", "P-1000", false},
@@ -736,6 +738,14 @@ TEST_F(WorkspaceLinkTest, SelectSourceAndReferenceFromIt) {
     QString format;
     ASSERT_TRUE(clsClipboard().GetClipboardFormat(format));
     EXPECT_TRUE(format.startsWith("ZYL_ITEM_")) << format.toStdString();
+    // On the released P-1400 nothing is linked: a sentence says why.
+    ws->LinkSourceAsRef();
+    EXPECT_TRUE(linkProbeCalls().isEmpty());
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().at(0).text, QStringLiteral("Nothing was linked: item P-1400 A is released: only a revision in work takes new links."));
+    // On the root, in work, the reference is made.
+    zyltest::scriptedDialogs().clear();
+    ws->mainPane()->TreeExplorer()->model()->setRow(rowOf(*ws, "P-1000"));
     ws->LinkSourceAsRef();
     ASSERT_EQ(linkProbeCalls().size(), 1);
     EXPECT_EQ(linkProbeCalls().at(0).member, "LinkReference");
@@ -802,16 +812,29 @@ TEST_F(WorkspaceLinkTest, TheSelectedSourceIsNotLinkedToItself) {
     ws->setSpaceObject(QStringLiteral("ITEM"));
 }
 
-TEST_F(WorkspaceLinkTest, ThePartnerKindFollowsTheSource) {
+// Each partner command links only the kind its caption names: another partner is refused in
+// a sentence naming the command that links it, and nothing goes to the plug-in; a drop of a
+// partner runs the command of its own kind.
+TEST_F(WorkspaceLinkTest, EachPartnerCommandLinksOnlyItsOwnKind) {
     auto ws = opened();
     m_host->setSupplierPartNo(true);
     ws->mainPane()->TreeExplorer()->model()->setRow(rowOf(*ws, "P-1000"));
     clsClipboard().BuildClipboardXml(lkObject("SUPPLIER", {"SUPPLIER.SUPPLIER_ID"}, {"S-01"}), "ZYL_SUPPLIER");
-    ws->LinkSourceAsCustomer();
+    for (const char* command : {"LinkSourceAsCustomer", "LinkSourceAsManufacturer", "LinkSourceAsSubContractor"}) {
+        zyltest::scriptedDialogs().clear();
+        zyl::CallByName(ws.get(), QString::fromLatin1(command));
+        EXPECT_TRUE(linkProbeCalls().isEmpty()) << command;
+        ASSERT_EQ(boxes().size(), 1) << command;
+        EXPECT_TRUE(boxes().at(0).text.startsWith(QStringLiteral("Nothing was linked: the source is supplier S-01")))
+            << boxes().at(0).text.toStdString();
+    }
+    zyltest::scriptedDialogs().clear();
+    ws->LinkSourceAsSupplier();
     ASSERT_EQ(linkProbeCalls().size(), 1);
     EXPECT_EQ(linkProbeCalls().at(0).member, "LinkSupplier");
     linkProbeCalls().clear();
     EXPECT_FALSE(ws->CreateNewBusinessPartnerLink("SUPPLIER").isValid());
     EXPECT_EQ(linkProbeCalls().size(), 1);
+    EXPECT_TRUE(boxes().isEmpty());
     EXPECT_TRUE(onlyUiDef(*ws));
 }

@@ -60,6 +60,8 @@ QString wlRoot(const QString& key, const QString& revision, const QString& statu
     return QString::fromLatin1(kWlItemRoot).arg(key, revision, status);
 }
 
+const QString kWlNewByUser = QStringLiteral("<NEW_BY_USER>1</NEW_BY_USER>");
+
 QString wlInfo(const QString& mode, const QString& roots, const QString& extra = QString()) {
     return QStringLiteral("<ZYL_WORKSPACE_INFO><TYPE>ITEM_STRUCTURE</TYPE><WORKSPACE_MODE>") + mode +
            QStringLiteral("</WORKSPACE_MODE>") + extra + QStringLiteral("<ROOT_OBJECTS>") + roots +
@@ -129,9 +131,10 @@ protected:
         return texts;
     }
     // A workspace of P-1000 B in work-in-progress, loaded with its tree.
+    // A workspace the user made in the new-workspace dialog.
     std::unique_ptr<ctlWorkspace> opened(const QString& key = QStringLiteral("1")) {
         auto ws = control(key);
-        EXPECT_TRUE(ws->Load(wlInfo(QStringLiteral("Work-in-progress"), wlRoot("P-1000", "B"))));
+        EXPECT_TRUE(ws->Load(wlInfo(QStringLiteral("Work-in-progress"), wlRoot("P-1000", "B"), kWlNewByUser)));
         EXPECT_TRUE(ws->loadData());
         return ws;
     }
@@ -176,7 +179,7 @@ TEST_F(WorkspaceLoadTest, InfoDocumentsThatAreRefused) {
 TEST_F(WorkspaceLoadTest, ANewItemStructureShowsTheTreeOfItsRootAndItsCaption) {
     auto ws = control(QStringLiteral("3"));
     // The root element's case does not matter; the copy of the request is written whole.
-    const QString info = wlInfo(QStringLiteral("Work-in-progress"), wlRoot("P-1000", "B"))
+    const QString info = wlInfo(QStringLiteral("Work-in-progress"), wlRoot("P-1000", "B"), kWlNewByUser)
                              .replace("ZYL_WORKSPACE_INFO", "zyl_workspace_info");
     ASSERT_TRUE(ws->Load(info));
     EXPECT_TRUE(boxes().isEmpty()) << (boxes().isEmpty() ? "" : boxes().at(0).text.toStdString());
@@ -466,6 +469,31 @@ TEST_F(WorkspaceLoadTest, ATreeWhoseReplyIsRefusedIsSaidAndTheWorkspaceCloses) {
         EXPECT_TRUE(ws->loadData());
         EXPECT_EQ(wlRows(*ws).size(), 12);
         EXPECT_TRUE(boxes().isEmpty()) << boxes().at(0).text.toStdString();
+    }
+}
+
+// A workspace counts as changed when it opens only when the user made it in the new-workspace
+// dialog; one opened for him with roots (from a row, a query result, a task), an empty one
+// and a saved one are unchanged until he changes them.
+TEST_F(WorkspaceLoadTest, OnlyAWorkspaceTheUserMadeCountsAsChangedWhenItOpens) {
+    const struct {
+        const char* what;
+        QString info;
+        bool dirty;
+    } cases[] = {
+        {"made in the new-workspace dialog", wlInfo(QStringLiteral("Work-in-progress"), wlRoot("P-1000", "B"), kWlNewByUser), true},
+        {"opened from a row", wlInfo(QStringLiteral("Work-in-progress"), wlRoot("P-1000", "B")), false},
+        {"an empty collection", QStringLiteral("<ZYL_WORKSPACE_INFO><TYPE>ITEM_COLLECTION</TYPE><NEW_BY_USER>1</NEW_BY_USER>"
+                                               "</ZYL_WORKSPACE_INFO>"),
+         false},
+    };
+    for (const auto& c : cases) {
+        auto ws = control(QStringLiteral("5"));
+        ASSERT_TRUE(ws->Load(c.info)) << c.what;
+        ASSERT_TRUE(ws->loadData()) << c.what;
+        EXPECT_EQ(ws->IsDirty(), c.dirty) << c.what;
+        ws->RefreshWorkSpace();
+        EXPECT_EQ(ws->IsDirty(), c.dirty) << c.what << " (refreshed)";
     }
 }
 

@@ -273,7 +273,7 @@ TEST_F(WorkspaceNewObjectsTest, CreateInAnEmptyStructureMakesTheNewObjectTheRoot
     }
 }
 
-TEST_F(WorkspaceNewObjectsTest, CreateInACollectionAndInAStructureWithARoot) {
+TEST_F(WorkspaceNewObjectsTest, CreateInACollectionAddsAMemberAndInAStructureMakesTheRoot) {
     noScript().lastResult = "<ITEM><ITEM.DATE_EFF_FROM>05/01/2024</ITEM.DATE_EFF_FROM></ITEM>";
     noScript().objectKeys = kNoItemKeys;
     noScript().objectValues = {"P-1550", "A"};
@@ -287,15 +287,18 @@ TEST_F(WorkspaceNewObjectsTest, CreateInACollectionAndInAStructureWithARoot) {
         EXPECT_GT(rowOf(*ws, "P-1550"), 0);
     }
     {
-        auto ws = opened("ITEM_STRUCTURE", {{"P-1000", "B"}});
-        const QString before = effDate(*ws);
+        // A structure shows one root: the new object becomes it, at its own date, and its row
+        // is the current one.
+        auto ws = opened("ITEM_STRUCTURE", {{"P-1000", "B"}}, "Released");
         ws->Create();
-        EXPECT_EQ(effDate(*ws), before);
-        // The new object joins the roots behind the one shown: the structure the user works in
-        // stays in the window.
-        EXPECT_EQ(noTexts(zyl::GetProperty(ws.get(), "ObjectValuesRoot")), (QStringList{"P-1000", "B"}));
-        EXPECT_EQ(roots(*ws), (QList<QStringList>{{"P-1000", "B"}, {"P-1550", "A"}}));
-        EXPECT_GT(rowOf(*ws, "P-1100"), 0);
+        EXPECT_EQ(effDate(*ws), "05/01/2024");
+        EXPECT_EQ(noTexts(zyl::GetProperty(ws.get(), "ObjectValuesRoot")), (QStringList{"P-1550", "A"}));
+        EXPECT_EQ(roots(*ws), (QList<QStringList>{{"P-1550", "A"}}));
+        EXPECT_EQ(zyl::vbText(zyl::GetProperty(ws.get(), "SpaceMode")), "Work-in-progress");
+        EXPECT_EQ(rowOf(*ws, "P-1550"), 1);
+        EXPECT_EQ(rowOf(*ws, "P-1100"), -1);
+        EXPECT_EQ(ws->mainPane()->TreeExplorer()->model()->Row(), 1);
+        EXPECT_TRUE(ws->IsDirty());
     }
 }
 
@@ -323,7 +326,7 @@ TEST_F(WorkspaceNewObjectsTest, ANewEngineeringOrderOffersTheWorkflowEditor) {
     ASSERT_GT(rowOf(*ws, "EO-1", "EO.EO_ID"), 0);
     ws->mainPane()->TreeExplorer()->model()->setRow(0);
     noScript().objectKeys = eoKeys;
-    noScript().objectValues = {"EO-1"};
+    noScript().objectValues = {"EO-2"};
     zyltest::scriptedDialogs().planButton(zyl::vb::No);
     ws->Create();
     ASSERT_EQ(boxes().size(), 1);
@@ -331,8 +334,9 @@ TEST_F(WorkspaceNewObjectsTest, ANewEngineeringOrderOffersTheWorkflowEditor) {
     EXPECT_TRUE(boxes().at(0).text.contains("workflow")) << boxes().at(0).text.toStdString();
     EXPECT_EQ(boxes().at(0).title,
               zyl::vbText(zyl::CallByName(zyl::GetProperty(m_host.get(), "objSharedRes"), "strResString", {"TITLE_OPEN_WF_EDITOR"})));
+    // The new order's row is the chosen one.
     const zyl::FlexGridModel* g = ws->mainPane()->TreeExplorer()->model();
-    EXPECT_EQ(g->Row(), g->Rows() - 1);
+    EXPECT_EQ(g->Row(), rowOf(*ws, "EO-2", "EO.EO_ID"));
     EXPECT_EQ(zyl::vbText(zyl::GetProperty(ws.get(), "SpaceMode")), "");
 }
 

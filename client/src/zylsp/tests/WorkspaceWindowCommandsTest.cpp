@@ -386,7 +386,7 @@ TEST_F(WindowCommandsTest, ANewWorkspaceIsSavedWithItsTypesExtensionAndComesBack
     zyltest::whenModalShown([&](QDialog* dialog) {
         auto* list = dialog->findChild<QListWidget*>(QStringLiteral("lstWorkspaces"));
         ASSERT_NE(list, nullptr);
-        for (int i = 0; i < list->count(); ++i) listed << list->item(i)->text();
+        for (int i = 0; i < list->count(); ++i) listed << list->item(i)->data(Qt::UserRole).toString();
         dialog->reject();
     });
     QObject* dialogs = zyl::toObject(zyl::GetProperty(m_manager->HostServices(), "Dialogs"));

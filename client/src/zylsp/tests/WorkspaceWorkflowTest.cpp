@@ -56,6 +56,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QRegularExpression>
@@ -424,6 +425,8 @@ TEST_F(WorkspaceWorkflowTest, InitiateSendsTheOrderOnceAndRefreshesOnSuccess) {
     EXPECT_TRUE(sent.first().contains("<OBJECTS><IN_OBJECT ID='EO'><EO.EO_ID>EO-2</EO.EO_ID><EO.ROUTE_ID>R-ECO</EO.ROUTE_ID>"
                                       "</IN_OBJECT></OBJECTS>"))
         << sent.first().toStdString();
+    // The order's objects alone: nothing of the tree's load before it (its link criteria).
+    EXPECT_FALSE(sent.first().contains("<PARAMS>")) << sent.first().toStdString();
     // Refreshed: the tree is asked again and shows the order in progress.
     EXPECT_EQ(m_relay->methods().mid(1).count("SelkoQueryTreeEo"), 1) << m_relay->methods().join(',').toStdString();
     EXPECT_EQ(shownStatus(*ws), "IN_PROGRESS");
@@ -447,7 +450,7 @@ TEST_F(WorkspaceWorkflowTest, EveryRefusalOfTheStartEndsInItsMessageAndNothingIs
         {"EO-1", "", "MSG_WF_IS_NOT_COMPLETE", {}, "MSG_ERR_E_0039_TITLE", {}, "", "EO-1 is in progress, not new."},
         {"EO-5", "", "MSG_WORKFLOW_INCOMPL_DEF", {"Approval"}, "TTL_WORKFLOW_INCOMPL_DEF", {}},
         {"EO-8", "", "MSG_WORKFLOW_ERROR_2", {"ben"}, "TTL_WORKFLOW_ERROR_2", {}, "P200"},
-        {"EO-2", "engine off", "WF_DAEMON_IS_NOT_KNOW_NETNODE", {}, "TITLE_CANNOT_PRFORM_ACTIONS", {"EO"}},
+        {"EO-2", "engine off", "WF_DAEMON_IS_NOT_KNOW_NETNODE", {}, "TITLE_CANNOT_PRFORM_ACTIONS", {"Engineering order"}},
         {"EO-2", "block", "MSG_SERVER_BLOCKED", {}, "TTL_SERVER_BLOCKED", {}},
     };
     pdmtest::TestServer* server = zyltest::HostEnvironment::host().server();
@@ -544,7 +547,7 @@ TEST_F(WorkspaceWorkflowTest, CompleteAsksTheReasonAndSendsItAsTyped) {
     const QStringList sent = m_relay->bodiesOf("EoComplete");
     ASSERT_EQ(sent.size(), 1);
     EXPECT_TRUE(sent.first().contains(
-        "<ACTIVITY_DESCRIPTION>  design &lt;accepted&gt; &amp; &quot;released&quot;</ACTIVITY_DESCRIPTION></PARAMS>"))
+        "<PARAMS><ACTIVITY_DESCRIPTION>  design &lt;accepted&gt; &amp; &quot;released&quot;</ACTIVITY_DESCRIPTION></PARAMS>"))
         << sent.first().toStdString();
     EXPECT_EQ(shownStatus(*ws), "COMPLETED");
     // The attached work in progress is released, the revision it replaces made obsolete.
@@ -567,7 +570,7 @@ TEST_F(WorkspaceWorkflowTest, ClosingTheReasonFormSendsNothingAndWithoutTheDeman
     ws->CompleteEO();
     const QStringList sent = m_relay->bodiesOf("EoComplete");
     ASSERT_EQ(sent.size(), 1);
-    EXPECT_FALSE(sent.first().contains("ACTIVITY_DESCRIPTION"));
+    EXPECT_FALSE(sent.first().contains("<PARAMS>")) << sent.first().toStdString();
     EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
     EXPECT_EQ(shownStatus(*ws), "COMPLETED");
 }
@@ -647,7 +650,11 @@ TEST_F(WorkspaceWorkflowTest, DispatchCreatesTheOrderFromTheConfirmedAttributes)
     };
     auto ws = opened(QStringLiteral("ITEM_STRUCTURE"), wfItem("P-1200", "A"));
     ws->DispatchTOBP();
-    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+    // The dispatch says in one line which order it started.
+    ASSERT_EQ(boxes().size(), 1) << boxes().value(1).text.toStdString();
+    EXPECT_EQ(boxes().at(0).text, res("MSG_EO_DISPATCHED", {"EO-9"}));
+    EXPECT_EQ(boxes().at(0).text, "The engineering order EO-9 is started; its first step waits in the task list.");
+    EXPECT_EQ(boxes().at(0).icon(), zyl::vb::Information);
     EXPECT_EQ(WfFakeAttributes::shown, QStringList{"EO|1|UI_ENABLED_CREATE"});
     EXPECT_EQ(WfFakeAttributes::lastCaption, res("LBL_DISPATACH_ITEM_TO_BP"));
     EXPECT_TRUE(handOver.contains("<ROOT><OBJECT_TYPE>ITEM</OBJECT_TYPE><OBJECT_KEY1>ITEM.ITEM_KEY</OBJECT_KEY1>"
@@ -824,8 +831,14 @@ TEST_F(WorkspaceWorkflowTest, TheEditorChangesTheStepsOfANewOrderOnly) {
     EXPECT_EQ(editor->stepList()->headerItem()->text(3), res("LBL_WF_STEP_USER"));
     ASSERT_EQ(editor->stepList()->topLevelItemCount(), 3);
     EXPECT_EQ(editor->stepList()->topLevelItem(0)->text(3), "anna");
+    // Save is offered once something changed, and greyed again once it is saved.
+    auto* save = editor->window()->findChild<QPushButton*>("cmdSave");
+    ASSERT_NE(save, nullptr);
+    EXPECT_FALSE(save->isEnabled()) << "nothing changed yet";
     editor->stepList()->topLevelItem(0)->setText(3, "carla");
+    EXPECT_TRUE(save->isEnabled());
     EXPECT_TRUE(editor->Save().isEmpty());
+    EXPECT_FALSE(save->isEnabled()) << "saved";
     EXPECT_EQ(m_relay->bodiesOf("WFSetStepAttributes").size(), 1);
     if (qEnvironmentVariableIsSet("ZYL_WF_GRAB")) editor->window()->grab().save(QStringLiteral("/tmp/eo/editor.png"));
 
@@ -836,19 +849,32 @@ TEST_F(WorkspaceWorkflowTest, TheEditorChangesTheStepsOfANewOrderOnly) {
     auto* second = qobject_cast<zylwfeditor::clsWFEditor*>(running->workflowEditor());
     EXPECT_FALSE(second->isEditable());
     EXPECT_EQ(second->stepList()->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_FALSE(second->window()->findChild<QPushButton*>("cmdSave")->isEnabled());
+    // Long comments are read whole: the last column (the comment) breaks them into lines.
+    for (QTreeWidget* list : {second->stepList(), second->historyList()}) {
+        EXPECT_TRUE(list->wordWrap());
+        EXPECT_EQ(list->textElideMode(), Qt::ElideNone);
+    }
     const QPointer<QWidget> secondWindow = second->window();
     running->CleanUp();
     EXPECT_EQ(running->workflowEditor(), nullptr);
     EXPECT_TRUE(secondWindow.isNull()) << "the workspace's clean-up closes its editor";
 
-    // The user closes the window: the workspace lets the editor go.
-    editor->window()->close();
+    // The user closes the window by its Close button: the workspace lets the editor go.
+    editor->window()->findChild<QPushButton*>("cmdClose")->click();
     QApplication::processEvents();
     EXPECT_EQ(ws->workflowEditor(), nullptr);
     ws->EditWorkflow();
     auto* again = qobject_cast<zylwfeditor::clsWFEditor*>(ws->workflowEditor());
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->stepList()->topLevelItem(0)->text(3), "carla") << "the change was saved";
+    // Esc closes it too.
+    const QPointer<QWidget> againWindow = again->window();
+    againWindow->activateWindow();
+    QTest::keyClick(againWindow, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(againWindow.isNull() || !againWindow->isVisible()) << "Esc closes the editor";
+    EXPECT_EQ(ws->workflowEditor(), nullptr);
     ws->CleanUp();
 }
 
@@ -960,7 +986,9 @@ TEST_F(WorkspaceWorkflowTest, RefusalsOfSuspendCompleteAndDispatchShowTheServers
     auto ws = order("EO-1");
     const auto expectOneBox = [](const QString& contains, const char* what) {
         ASSERT_EQ(boxes().size(), 1) << what;
-        EXPECT_TRUE(boxes().at(0).text.contains(contains)) << what << ": " << boxes().at(0).text.toStdString();
+        // The server's sentence stands in the text, the place of a report in the details.
+        const QString shown = boxes().at(0).text + QLatin1Char('\n') + boxes().at(0).details;
+        EXPECT_TRUE(shown.contains(contains)) << what << ": " << shown.toStdString();
         zyltest::scriptedDialogs().clear();
     };
     // Suspend refused without method responses: the reply's own message, the blocked server by its text.
@@ -1185,7 +1213,8 @@ TEST_F(WorkspaceWorkflowTest, ADispatchRefreshesEveryPaneWithTheFullRefreshPrefe
         auto ws = opened(QStringLiteral("ITEM_STRUCTURE"), wfItem("P-1220", "A"));
         ws->DispatchTOBP();
     }
-    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+    ASSERT_EQ(boxes().size(), 1) << boxes().value(1).text.toStdString();
+    EXPECT_EQ(boxes().at(0).text, res("MSG_EO_DISPATCHED", {"EO-9"})) << "the one box: the order started";
     const QStringList methods = m_relay->methods();
     ASSERT_GE(methods.size(), 3) << methods.join(',').toStdString();
     EXPECT_EQ(methods.mid(0, 3), (QStringList{"QueryObjectMappings", "QueryNewEoId", "CreateDispatch"}));
@@ -1391,7 +1420,9 @@ TEST_F(WorkspaceWorkflowTest, DispatchThroughTheAttributesDialogCreatesTheOrderI
                                                                            << tree.join('\n').toStdString();
             continue;
         }
-        EXPECT_EQ(shown.size(), 1) << what << shown.last().text.toStdString();
+        // The dialog's own box and the line that confirms the order started.
+        ASSERT_EQ(shown.size(), 2) << what << shown.last().text.toStdString();
+        EXPECT_EQ(shown.at(1).text, res("MSG_EO_DISPATCHED", {QString::fromLatin1(c.eoId)})) << what;
         EXPECT_EQ(afterDispatch.isEmpty(), !c.fullRefresh) << what << methods.join(',').toStdString();
         EXPECT_EQ(shownStatus(*created), "IN_PROGRESS") << what << tree.join('\n').toStdString();
         EXPECT_TRUE(tree.join('\n').contains(QLatin1String(c.key))) << what << ": the object attached\n"
@@ -1675,7 +1706,7 @@ TEST_F(WorkspaceWorkflowTest, EveryWayOutOfADispatchPutsTheToolsBack) {
     };
     const QList<int> inAndOut{2, 3};
     const Case cases[] = {
-        {"created", "P-1220", "A", true, {}, {}, false, inAndOut},
+        {"created", "P-1220", "A", true, {}, {}, true, inAndOut},  // the box: the order started
         {"closed", "P-1200", "A", false, {}, {}, false, inAndOut},
         {"locked elsewhere", "P-1300", "C", true, {}, {}, true, inAndOut},
         {"error", "P-1100", "A", true, wfReply("CreateDispatch", "ERROR", "E-000013-REQ-UNKNOWN_FIELD", "E-000013: no field"), {},
@@ -1828,8 +1859,8 @@ TEST_F(WorkspaceWorkflowTest, DispatchRefusalsShowTheirMessagesAndRefreshNothing
     };
     const Case cases[] = {
         {"", wfReply("CreateDispatch", "FAILED", "W-002018-WF-OBJ_NO-AUTH", "W-002018: not yours"), "MSG_CANNOT_PRFORM_ACTIONS",
-         {"ITEM"}, "TITLE_CANNOT_PRFORM_ACTIONS", {"ITEM"}},
-        {"engine off", {}, "WF_DAEMON_IS_NOT_KNOW_NETNODE", {}, "TITLE_CANNOT_PRFORM_ACTIONS", {"ITEM"}},
+         {"Item"}, "TITLE_CANNOT_PRFORM_ACTIONS", {"Item"}},
+        {"engine off", {}, "WF_DAEMON_IS_NOT_KNOW_NETNODE", {}, "TITLE_CANNOT_PRFORM_ACTIONS", {"Item"}},
         {"", wfReply("CreateDispatch", "FAILED", "E-060006-SERVER_IS_BLOCKED", "blocked", {}, {}, true), "MSG_SERVER_BLOCKED", {},
          "TTL_SERVER_BLOCKED", {}},
     };

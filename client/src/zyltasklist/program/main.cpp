@@ -14,6 +14,9 @@
 
 #include "Automation.h"
 #include "IComm.h"
+#include "Dialogs.h"
+#include "Logging.h"
+#include "TypedProxies.h"
 #include "ModGeneral.h"
 #include "clsCommWrapper2.h"
 #include "clsConfig.h"
@@ -58,8 +61,11 @@ void registerMainProgram() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    zyl::logToFileNamedByEnvironment();
+    zyl::registerTypedProxies();
     QApplication app(argc, argv);
-    ModGeneral::SetAppTitle(QStringLiteral("Task List"));
+    ModGeneral::SetAppTitle(QStringLiteral("Task List Component"));
+    zyl::setProgramName(QStringLiteral("ZYL Client"));
     app.setQuitOnLastWindowClosed(false);
 
     zyl::RemoteBus& bus = zyl::RemoteBus::instance();

@@ -191,7 +191,10 @@ TEST_F(TaskActions, ReassignSendsItsOwnFragmentsAndRefreshesOnlyOnOK) {
 
     zyltest::scriptedDialogs().clear();
     m_relay.clear();
+    QStringList done;
+    QObject::connect(&m_engine, &clsTaskList::DoneEvent, [&done](const QString& text) { done << text; });
     m_engine.ReplaceTaskUser("20", "EO-1", "R-ECO", "No", "ben", "carla");
+    EXPECT_EQ(done, QStringList{"Step 20 of EO-1 handed to carla."}) << "confirmed in one line";
     EXPECT_EQ(m_log.codes, (QList<qint32>{33, 32, 3, 47})) << "no permission check and no codes of its own";
     EXPECT_EQ(m_relay.methods(), (QStringList{"ReplaceUserRequest", "QueryToDoList"}));
     EXPECT_EQ(m_engine.TasksCount(), 0);
@@ -201,6 +204,7 @@ TEST_F(TaskActions, ReassignSendsItsOwnFragmentsAndRefreshesOnlyOnOK) {
     m_relay.planReply("ReplaceUserRequest", replyWith("ReplaceUserRequest", "", "WARNING"));
     m_engine.ReplaceTaskUser("20", "EO-1", "R-ECO", "No", "carla", "ben");
     EXPECT_TRUE(m_log.codes.isEmpty());
+    EXPECT_EQ(done.size(), 1) << "nothing confirmed but a plain success";
 }
 
 TEST_F(TaskActions, TheParameterBagAndTheCurrentTask) {

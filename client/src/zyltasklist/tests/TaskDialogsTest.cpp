@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -166,14 +167,17 @@ TEST_F(TaskDialogs, TheActionGoesToTheTaskCapturedWhenTheDialogOpened) {
 
 TEST_F(TaskDialogs, ReassignHandsTheLoggedInUserAndTheChosenOne) {
     openWith({taskElement({{"FLAGS.ACTION_REASSIGN_CURRENT_STEP", "1"}})});
+    QString asks;
     zyltest::whenModalShown([&](QDialog* d) {
         auto* users = d->findChild<QComboBox*>("cmbUsers");
         ASSERT_TRUE(users);
+        asks = d->findChild<QLabel*>("lblSelectUser")->text();
         EXPECT_EQ(users->currentText(), "ben") << "the logged-in user is preselected";
         users->setCurrentIndex(users->findText("carla"));
         d->findChild<QPushButton*>("cmdOK")->click();
     });
     controller()->DoCommand("ReassignTask");
+    EXPECT_EQ(asks, "Select the user to handle the Design review step:") << "the step named by its route";
     EXPECT_EQ(handedOver(), QStringList({"CONST_CURRENT_USER=ben", "CONST_USER_NAME=carla"}));
     EXPECT_EQ(actions(), QList<int>{EnumReassignTask});
 }

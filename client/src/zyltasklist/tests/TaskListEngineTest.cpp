@@ -23,7 +23,7 @@ protected:
 
     static bool criticalBoxAt(const char* place) {
         for (const auto& r : zyltest::scriptedDialogs().records())
-            if (r.text.contains(QString::fromLatin1(place))) return true;
+            if (r.details.contains(QString::fromLatin1(place))) return true;
         return false;
     }
 };

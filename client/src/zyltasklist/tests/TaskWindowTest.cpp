@@ -136,8 +136,9 @@ TEST_F(TaskWindow, ShowsTheTasksWithToolsThatFollowTheSelectedTask) {
     const int taskPic = grid()->ColIndex("FLAGS.TASK_PIC");
     EXPECT_FALSE(grid()->Cell(zyl::flex::cpPicture, 1, taskPic).isNull()) << "the task's picture";
     EXPECT_EQ(grid()->TextMatrix(1, taskPic), "") << "a picture cell shows no text";
-    const QString status = "1 " + modTaskList::ResText("LBL_TASKLIST_ITEMS") + modTaskList::ResText("LBL_TASKLIST_COMMA") +
+    const QString status = "1 " + modTaskList::ResText("LBL_TASKLIST_ITEM") + modTaskList::ResText("LBL_TASKLIST_COMMA") +
                            " 1 " + modTaskList::ResText("LBL_TASKLIST_UNREAD");
+    EXPECT_EQ(status, "1 item, 1 unread");
     EXPECT_EQ(form()->StatReadUnRead()->text(), status);
     EXPECT_EQ(form()->StatReadUnRead()->toolTip(), status);
     const struct {

@@ -41,9 +41,9 @@ protected:
         delete m_control;
         QLocale::setDefault(QLocale::c());
     }
-    void load(int state, const QString& mode) {
-        ASSERT_TRUE(m_control->Load(QStringLiteral("ITEM"), state, QVariant(), aeList({"P-1000", "B"}), mode, false,
-                                    true, false));
+    void load(int state, const QString& mode, const QString& revision = QStringLiteral("B")) {
+        ASSERT_TRUE(m_control->Load(QStringLiteral("ITEM"), state, QVariant(), aeList({"P-1000", revision}), mode,
+                                    false, true, false));
         m_control->DisplayObject();
     }
     zyl::FlexGridModel& grid() { return *m_control->fg()->model(); }
@@ -186,11 +186,14 @@ TEST_F(AttributesControlEditTest, DeleteAndCtrlDActOnlyWhereAllowedAndCtrlCCopie
     click(keyRow, col("DISPLAY_VALUE"));
     key(Qt::Key_Delete);
     EXPECT_EQ(cell(grid(), keyRow, QStringLiteral("VALUE")), "P-1000");
-    // Delete on an editable cell in Update empties both values.
+    EXPECT_FALSE(m_control->HasUnsavedChanges());
+    // Delete on an editable cell in Update empties both values and marks the row changed.
     click(r, col("DISPLAY_VALUE"));
     key(Qt::Key_Delete);
     EXPECT_EQ(cell(grid(), r, QStringLiteral("DISPLAY_VALUE")), "");
     EXPECT_EQ(cell(grid(), r, QStringLiteral("VALUE")), "");
+    EXPECT_EQ(cell(grid(), r, QStringLiteral("UI_UPDATED")), "1");
+    EXPECT_TRUE(m_control->HasUnsavedChanges());
 
     // In Display: Delete does nothing, Ctrl+C still copies.
     load(ctlAttributes::Display, QStringLiteral("UI_ENABLED_UPDATE"));
@@ -214,6 +217,7 @@ TEST_F(AttributesControlEditTest, CtrlDInCreateWritesTheAttributesDefault) {
     key(Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(cell(grid(), r, QStringLiteral("VALUE")), "PCS");
     EXPECT_EQ(cell(grid(), r, QStringLiteral("DISPLAY_VALUE")), "PCS");
+    EXPECT_EQ(cell(grid(), r, QStringLiteral("UI_UPDATED")), "1");
 }
 
 TEST_F(AttributesControlEditTest, TheToolTipOverTheHeaderIsEmptyAndOverACellItsText) {
@@ -227,6 +231,30 @@ TEST_F(AttributesControlEditTest, TheToolTipOverTheHeaderIsEmptyAndOverACellItsT
     EXPECT_EQ(grid().ToolTipText(), cell(grid(), r, QStringLiteral("DISPLAY_VALUE")));
     moveTo(m_control->fg()->cellRect(0, col("DISPLAY_VALUE")).center());
     EXPECT_EQ(grid().ToolTipText(), "");
+}
+
+// The rows the server keeps on a revision under change are read-only, the reason in the value
+// cell's tip; shown again for a revision in work, the same rows are editable again.
+TEST_F(AttributesControlEditTest, ARevisionUnderChangeKeepsItsRowsReadOnlyWithTheReasonInTheTip) {
+    load(ctlAttributes::Update, QStringLiteral("UI_ENABLED_UPDATE"), QStringLiteral("A"));
+    const int name = row(QStringLiteral("ITEM.ITEM_NAME"));
+    ASSERT_GT(name, 0);
+    EXPECT_EQ(cell(grid(), name, QStringLiteral("EDITABLE")), "False");
+    EXPECT_EQ(cell(grid(), row(QStringLiteral("ITEM.DESIGN_EXTERN")), QStringLiteral("EDITABLE")), "True");
+    QWidget* view = m_control->fg()->viewport();
+    const QPoint at = m_control->fg()->cellRect(name, col("DISPLAY_VALUE")).center();
+    QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    EXPECT_EQ(grid().ToolTipText(), cell(grid(), name, QStringLiteral("DISPLAY_VALUE")) +
+                                        "\nItem P-1000 A is under change: its Name does not change.");
+    click(name, col("DISPLAY_VALUE"));
+    key(Qt::Key_F2);
+    EXPECT_EQ(m_control->fg()->editorWidget(), nullptr) << "no editor opens";
+
+    load(ctlAttributes::Update, QStringLiteral("UI_ENABLED_UPDATE"));
+    EXPECT_EQ(cell(grid(), row(QStringLiteral("ITEM.ITEM_NAME")), QStringLiteral("EDITABLE")), "True");
+    QApplication::sendEvent(view, &move);
+    EXPECT_EQ(grid().ToolTipText(), cell(grid(), row(QStringLiteral("ITEM.ITEM_NAME")), QStringLiteral("DISPLAY_VALUE")));
 }
 
 TEST_F(AttributesControlEditTest, TemplateValuesAreAppliedAndDefaultDataEscapesValuesOnce) {

@@ -194,7 +194,7 @@ TEST_F(AttributesControlTest, ANodeWithoutACommandBarFileIsReportedAndInitGoesOn
     EXPECT_TRUE(m_control->isInitialised());
     EXPECT_EQ(m_control->actionTable(), nullptr);
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("ctlAttributes:BuildToolbar"))) << boxes()[0].text.toStdString();
+    EXPECT_TRUE(boxes()[0].details.contains(QStringLiteral("ctlAttributes:BuildToolbar"))) << boxes()[0].details.toStdString();
 }
 
 TEST_F(AttributesControlTest, TheContainersMembersAreUsedAndWithoutThemTheControlsOwn) {
@@ -296,7 +296,7 @@ TEST_F(AttributesControlTest, LoadTakesTheKeyNamesFromTheDefinitionsAndFailsAfte
     EXPECT_FALSE(m_control->Load(QStringLiteral("ITEM"), ctlAttributes::Create, QVariant(), QVariant(),
                                  QStringLiteral("UI_ENABLED_CREATE")));
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("ctlAttributes.Load"))) << boxes()[0].text.toStdString();
+    EXPECT_TRUE(boxes()[0].details.contains(QStringLiteral("ctlAttributes.Load"))) << boxes()[0].details.toStdString();
     EXPECT_FALSE(m_control->txtMsg()->isVisibleTo(m_control));
 }
 

@@ -127,7 +127,7 @@ TEST_F(AttributesGridExchangeTest, WholeGridAndOneColumn) {
     // A column the grid lacks: the box of the operation, no value.
     EXPECT_FALSE(m_engine->GetGridColInArray(m_grid, QStringLiteral("NO_SUCH")).isValid());
     ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
-    EXPECT_TRUE(zyltest::scriptedDialogs().records()[0].text.contains(QStringLiteral("clsGrid:GetGridColInArray")));
+    EXPECT_TRUE(zyltest::scriptedDialogs().records()[0].details.contains(QStringLiteral("clsGrid:GetGridColInArray")));
 }
 
 TEST_F(AttributesGridExchangeTest, CategoryAttributesBecomeRecordsEditableUnlessTheySayOtherwise) {

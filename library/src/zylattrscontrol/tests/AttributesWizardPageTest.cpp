@@ -79,7 +79,7 @@ TEST_F(AttributesWizardPageTest, ASectionWithoutObjectTypeIsReportedWithBufferAn
     EXPECT_EQ(page.PageKey(), "ATTR_PAGE");
     EXPECT_TRUE(page.Buffer().isSameAs(m_buffer));
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("ctlAttributes:wizardPageInit "))) << boxes()[0].text.toStdString();
+    EXPECT_TRUE(boxes()[0].details.contains(QStringLiteral("ctlAttributes:wizardPageInit "))) << boxes()[0].details.toStdString();
 }
 
 TEST_F(AttributesWizardPageTest, ABufferWithoutTheValuesStartsThePageEmpty) {

@@ -209,7 +209,7 @@ TEST_F(ChoicePickersTest, DistributionListsJoinTheCheckedNames) {
     m_rules.ShowGroupsListForDistributeStep();
     EXPECT_EQ(value(groupsRow), "REVIEWERS; ");
     ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
-    EXPECT_EQ(zyltest::scriptedDialogs().records()[0].text, "clsAttributes:ShowGroupsListForDistributeStep");
+    EXPECT_EQ(zyltest::scriptedDialogs().records()[0].details, "clsAttributes:ShowGroupsListForDistributeStep");
 
     // The pre-selection of a text without a separator is empty.
     put(groupsRow, "DISPLAY_VALUE", QStringLiteral("REVIEWERS"));

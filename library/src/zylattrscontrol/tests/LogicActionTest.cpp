@@ -444,7 +444,7 @@ TEST_F(LogicActionTest, AnActionEndedByAnErrorLeavesAFailedResponseNotThePreviou
         EXPECT_EQ(laResponse(control)->ResultCode(), "FAILED");
         EXPECT_FALSE(zyl::vbText(laResponse(control)->Errors()).isEmpty());
         ASSERT_EQ(boxes().size(), 1);
-        EXPECT_TRUE(boxes()[0].text.contains(QLatin1String(c.place))) << boxes()[0].text.toStdString();
+        EXPECT_TRUE(boxes()[0].details.contains(QLatin1String(c.place))) << boxes()[0].details.toStdString();
     }
 }
 

@@ -112,7 +112,7 @@ TEST(RequestTest, StoredCreateReplyAnswersWithoutAskingTheServer) {
     const auto noKeys = request.ExecuteRequest(QStringLiteral("SelkoQuery"), keyless);
     EXPECT_FALSE(noKeys->arrObjectValues().isValid());
     ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
-    EXPECT_TRUE(zyltest::scriptedDialogs().records()[0].text.contains(QStringLiteral("clsAdaptor.GetValuesByKeysFromXML")));
+    EXPECT_TRUE(zyltest::scriptedDialogs().records()[0].details.contains(QStringLiteral("clsAdaptor.GetValuesByKeysFromXML")));
 }
 
 TEST(RequestTest, RefusedUpdateCarriesTheServersMessage) {

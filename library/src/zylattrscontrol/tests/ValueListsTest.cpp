@@ -102,7 +102,7 @@ TEST_F(ValueListsTest, ADependencyNarrowsTheListOrGivesNone) {
     m_rules.SetComboListToCell(grid(), row("MATERIAL.MASS_GRAVITY_UNIT"));
     EXPECT_EQ(grid().ComboList(), "Archive room 1|Archive room 2|");
     ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
-    EXPECT_TRUE(zyltest::scriptedDialogs().records()[0].text.contains(QStringLiteral("clsDependency:GetRefListWithDepends")));
+    EXPECT_TRUE(zyltest::scriptedDialogs().records()[0].details.contains(QStringLiteral("clsDependency:GetRefListWithDepends")));
 
     // The status of each answer.
     AgCountingMetaData::failDependencies = false;

@@ -28,7 +28,16 @@ void typeSearch(FindWindow& window, const Search& search) {
     ASSERT_GE(index, 0) << search.condition.toStdString();
     window.condition->setCurrentIndex(index);
     window.text->setFocus();
-    QTest::keyClicks(window.text, search.text);
+    // Qt Test types ASCII keys only: a text with other characters is put in as an input method
+    // commits it, then a key (End) is released as the user's last key is.
+    bool ascii = true;
+    for (const QChar c : search.text) ascii = ascii && c.unicode() < 0x80;
+    if (ascii) {
+        QTest::keyClicks(window.text, search.text);
+    } else {
+        window.text->insert(search.text);
+        QTest::keyClick(window.text, Qt::Key_End);
+    }
     if (search.caseSensitive != window.caseSensitive->isChecked()) QTest::keyClick(window.caseSensitive, Qt::Key_Space);
 }
 
@@ -115,7 +124,9 @@ QStringList boxes() {
     QStringList out;
     for (const zyl::ScriptedDialogs::Record& record : zyltest::scriptedDialogs().records()) {
         if (record.kind != zyl::ScriptedDialogs::Kind::MsgBox) continue;
-        out << QStringLiteral("%1|%2|%3").arg(record.title, record.text).arg(record.icon());
+        QString box = QStringLiteral("%1|%2|%3").arg(record.title, record.text).arg(record.icon());
+        if (!record.details.isEmpty()) box += QLatin1Char('|') + record.details;
+        out << box;
     }
     return out;
 }

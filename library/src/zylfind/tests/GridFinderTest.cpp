@@ -70,6 +70,16 @@ INSTANTIATE_TEST_SUITE_P(
         GridCase{"ContainsCaseSensitiveFindsTheOccurrenceOfTheSameCase", {{"AB ab"}, {"AB"}, {"xab"}},
                  {ab, "Contains", true}, {1, 3}},
         GridCase{"ContainsIgnoresCaseWithTheBoxClear", {{"AB"}, {"cd"}, {"xAbx"}}, {ab, "Contains", false}, {1, 3}},
+        // Letters beyond ASCII fold as everywhere else; a sign that folds to an ASCII letter (the
+        // Kelvin sign to "k") matches that letter in the text and in the find text.
+        GridCase{"ContainsIgnoresCaseOfLettersBeyondAscii",
+                 {{QStringLiteral("\u00C4BC")}, {QStringLiteral("x\u00E4bc")}, {"abc"}, {QStringLiteral("\u00E4")}},
+                 {QStringLiteral("\u00E4B"), "Contains", false}, {1, 2}},
+        GridCase{"ContainsFoldsTheKelvinSignToK", {{QStringLiteral("\u212Aey")}, {"KEY"}, {"kex"}},
+                 {"key", "Contains", false}, {1, 2}},
+        GridCase{"ContainsFoldsTheKelvinSignOfTheFindText", {{"a key"}, {"kex"}, {QStringLiteral("\u00E9key")}},
+                 {QStringLiteral("\u212Aey"), "Contains", false}, {1, 3}},
+        GridCase{"ContainsFindsAtTheEndAndNotPastIt", {{"xxab"}, {"xxa"}, {"a"}, {"Ab"}}, {ab, "Contains", false}, {1, 4}},
         GridCase{"ExactIgnoresCaseButNotLength", {{"ABC"}, {"abcd"}, {"abc"}}, {"abc", "Exact", false}, {1, 3}},
         GridCase{"ExactCaseSensitive", {{"ABC"}, {"abc"}}, {"abc", "Exact", true}, {2}},
         GridCase{"ExactOfTheSameLengthIsTheWholeText", {{"abd"}, {"xab"}, {"aBc"}, {"abc "}}, {"abc", "Exact", false}, {3}},
@@ -106,6 +116,22 @@ TEST_F(GridFinderTest, OnlyTheFirstMarkedRowBecomesTheTopRow) {
     finder->Show(grid.get(), false);
     EXPECT_EQ(markedRows(*grid->model()), (QList<int>{120, 200, 250}));
     EXPECT_EQ(grid->TopRow(), 120);
+}
+
+// A tree's cells share the text of a value from row to row: a shared text is judged in every
+// row it stands in, and a text of the same characters elsewhere in the column as well.
+TEST_F(GridFinderTest, ATextSharedByManyRowsMarksEachOfThem) {
+    const QString released = QStringLiteral("RELEASED");
+    const QString hit = QStringLiteral("x-ab");
+    QList<QStringList> rows;
+    for (int i = 1; i <= 300; ++i)
+        rows << QStringList{i % 100 == 7 ? hit : released, i == 250 ? QStringLiteral("x-ab") : QStringLiteral("P-%1").arg(i)};
+    auto grid = makeGrid(rows);
+    auto finder = create<IclsFind>("zylFind.IclsFind");
+    planSearch({QStringLiteral("AB")});
+    finder->Show(grid.get(), false);
+    EXPECT_EQ(markedRows(*grid->model()), (QList<int>{7, 107, 207, 250}));
+    EXPECT_EQ(finder->Count(), 4);
 }
 
 TEST_F(GridFinderTest, AMatchFarBeyondRow32767IsMarkedCountedAndMadeTheTopRow) {

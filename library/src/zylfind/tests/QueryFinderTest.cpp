@@ -265,9 +265,10 @@ TEST_F(QueryFinderTest, WithoutTheFindNumberColumnTheSearchStopsWithTheCriticalB
     grid().setColKey(grid().ColIndex(QStringLiteral("CHILD_LINKS.FIND_NO")), QStringLiteral("SOMETHING_ELSE"));
     search({QStringLiteral("m")});
     ASSERT_EQ(boxes().size(), 1);
-    // The critical-error box names the library, whose title it took when it was loaded.
-    EXPECT_TRUE(boxes().first().startsWith(QLatin1String("ZYL Client-zylFind|A critical error occurred in: "
-                                                         "zylFind.clsQueryFind:MarkFoundRows")))
+    // The critical-error box is titled with the program's name; its details name the library,
+    // whose title it took when it was loaded, and the place.
+    EXPECT_TRUE(boxes().first().startsWith(QLatin1String("ZYL Client|"))) << boxes().first().toStdString();
+    EXPECT_TRUE(boxes().first().contains(QLatin1String("|A critical error occurred in: Find Component.clsQueryFind:MarkFoundRows")))
         << boxes().first().toStdString();
     EXPECT_TRUE(m_openAfterSearch);
     EXPECT_EQ(m_events->events, (QStringList{"OpenFind:hidden", "CloseFind:hidden"}));

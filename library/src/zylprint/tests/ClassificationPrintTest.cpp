@@ -3,6 +3,9 @@
 // workbooks saved in the work folder and opened, failed saves, and the engine's own errors.
 #include "PrintTestSupport.h"
 
+#include "ExpectedCriticalError.h"
+#include "ModGeneral.h"
+
 #include "clsPrint.h"
 #include "rptClassTreeList.h"
 #include "rptCategoryObjs.h"
@@ -254,14 +257,20 @@ TEST_F(ClassificationPrintTest, ANamePartWithSeparatorsStillGivesOneFileInsideTh
 
 TEST_F(ClassificationPrintTest, AFailedExportShowsBothBoxesRaisesAndOpensNothing) {
     ASSERT_TRUE(QDir(m_work.path()).mkdir("Materials_u42.xlsx"));  // the name is taken by a folder
+    const zyltest::ExpectedCriticalError notWritten(QStringLiteral("clsPrint:saveReport2Excel"), 75);
     const zyl::VbError error = raisedError([&] { printTree(treeNodes(true), true); });
     EXPECT_EQ(error.number(), zyl::err::PrintError);
     EXPECT_EQ(error.description(), "printError(75)");
     EXPECT_EQ(error.source(), "IclsPrint.printsaveClassificationTree");
     const QStringList shown = boxes();
     ASSERT_EQ(shown.size(), 2);
-    EXPECT_TRUE(shown[0].startsWith("saveReport2Excel|Unable to write the workbook")) << shown[0].toStdString();
+    // The program's name and a sentence; the description stands in the details.
+    EXPECT_TRUE(shown[0].startsWith(ModGeneral::ProgramName() + QStringLiteral("|The program could not finish what it was doing: "
+                                                                               "it may not read or write a file it needs.")))
+        << shown[0].toStdString();
     EXPECT_TRUE(shown[0].endsWith("|0"));
+    EXPECT_TRUE(dialogs().records()[0].details.contains(QStringLiteral("Unable to write the workbook")))
+        << dialogs().records()[0].details.toStdString();
     EXPECT_EQ(shown[1], "printsaveClassificationTree|Unable to save report to file|0");
     EXPECT_TRUE(dialogs().openedDocuments().isEmpty());
     EXPECT_EQ(workFiles(), QStringList());
@@ -284,7 +293,7 @@ TEST_F(ClassificationPrintTest, WithoutAWorkFolderNothingIsWrittenAndBothBoxesSh
     EXPECT_EQ(dialogs().records()[0].kind, zyl::ScriptedDialogs::Kind::Directory);
     const QStringList shown = boxes();
     ASSERT_EQ(shown.size(), 2);
-    EXPECT_TRUE(shown[0].startsWith("saveReport2Excel|No work folder was chosen"));
+    EXPECT_TRUE(shown[0].startsWith(ModGeneral::ProgramName() + QStringLiteral("|No work folder was chosen"))) << shown[0].toStdString();
     EXPECT_EQ(shown[1], "printsaveClassificationTree|Unable to save report to file|0");
     EXPECT_FALSE(QFileInfo::exists(gone));
     EXPECT_EQ(workFiles(), QStringList());

@@ -280,10 +280,22 @@ protected:
             ::kill(pid_t(m_script.processId()), SIGTERM);
             m_script.waitForFinished(10000);
         }
-        // The program's critical-error reports reach its log too: none is expected here.
         if (m_script.isOpen()) m_output += QString::fromUtf8(m_script.readAll());
+        m_said += m_output;
+        // The terminal shows what the script says and nothing else: no log line of the
+        // programs (a skipped step, Qt's warnings), which go to the run's log file. (The shell
+        // says "Terminated" of the program that the tests end by a signal.)
+        for (const QString& line : m_said.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            static const QRegularExpression scripts(QStringLiteral(
+                "^(Server: |Sample data: |Sample users: |Per-user tree: |The programs' log: |The sample server|Terminated$)"));
+            EXPECT_TRUE(scripts.match(line).hasMatch()) << "on the terminal: " << line.toStdString();
+        }
+        // The program's critical-error reports reach its log: none is expected here.
+        QString log;
+        QDirIterator logs(m_home.path(), {QStringLiteral("zyl.log")}, QDir::Files, QDirIterator::Subdirectories);
+        while (logs.hasNext()) log += runReadText(logs.next());
         static const QRegularExpression report(QStringLiteral("critical-error report in [^\\n]*"));
-        const QRegularExpressionMatch found = report.match(m_output);
+        const QRegularExpressionMatch found = report.match(log + m_said);
         EXPECT_FALSE(found.hasMatch()) << found.captured(0).toStdString();
     }
     void startScript(const QStringList& options) {
@@ -322,6 +334,7 @@ protected:
     QTemporaryDir m_home;
     QProcess m_script;
     QString m_output;
+    QString m_said;  // what earlier runs of the script said (m_output is cleared between runs)
 };
 
 TEST_F(RunE2EScript, TheSampleServerAndTheProgramEndTogether) {
@@ -347,6 +360,11 @@ TEST_F(RunE2EScript, TheSampleServerAndTheProgramEndTogether) {
     ASSERT_EQ(::kill(pid_t(applicationOwner()), SIGTERM), 0);
     ASSERT_TRUE(m_script.waitForFinished(20000)) << m_output.toStdString();
     EXPECT_EQ(runHttpStatus(quint16(port.toUInt()), "<Request/>"), 0) << "the server stopped";
+    // The program's log lines went to the run's log file, which the script named.
+    m_output += QString::fromUtf8(m_script.readAll());
+    const QString log = m_home.path() + "/zyl.log";
+    EXPECT_TRUE(m_output.contains("The programs' log: " + log)) << m_output.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(log));
 }
 
 TEST_F(RunE2EScript, TheDataStaysUntilReset) {
@@ -369,6 +387,7 @@ TEST_F(RunE2EScript, TheDataStaysUntilReset) {
                                                "<ITEM.ITEM_NAME>Kept</ITEM.ITEM_NAME></IN_OBJECT></OBJECTS>");
     for (const Run& run : runs) {
         SCOPED_TRACE(run.said);
+        m_said += m_output;
         m_output.clear();
         startScript(run.options);
         const QString port = waitForOutput(QStringLiteral("^Server: http://127\\.0\\.0\\.1:(\\d+)/pdm/servlet"));
@@ -446,6 +465,7 @@ TEST_F(RunE2EScript, ASecondUserJoinsTheRunningServerWhichComesBackOnItsPort) {
         return (benProgram != 0 && benSaid.contains(QLatin1String("Per-user tree: "))) || ben.state() == QProcess::NotRunning;
     }, 30000);
     benSaid += QString::fromUtf8(ben.readAll());
+    m_said += benSaid;
     ASSERT_NE(benProgram, 0) << benSaid.toStdString();
     EXPECT_TRUE(benSaid.contains(QStringLiteral("Server: http://127.0.0.1:%1/pdm/servlet").arg(port))) << benSaid.toStdString();
     EXPECT_TRUE(benSaid.contains(QLatin1String("this program joins it"))) << benSaid.toStdString();
@@ -466,6 +486,7 @@ TEST_F(RunE2EScript, ASecondUserJoinsTheRunningServerWhichComesBackOnItsPort) {
     EXPECT_EQ(runHttpStatus(quint16(port.toUInt()), "<Request/>"), 0) << "the server stopped";
 
     // The server alone, again: its port and its data.
+    m_said += m_output;
     m_output.clear();
     startScript({"--server-only"});
     EXPECT_EQ(waitForOutput(QStringLiteral("^Server: http://127\\.0\\.0\\.1:(\\d+)/pdm/servlet")), port) << m_output.toStdString();
@@ -475,6 +496,60 @@ TEST_F(RunE2EScript, ASecondUserJoinsTheRunningServerWhichComesBackOnItsPort) {
     ::kill(pid_t(m_script.processId()), SIGTERM);
     ASSERT_TRUE(m_script.waitForFinished(20000)) << m_output.toStdString();
     EXPECT_EQ(runHttpStatus(quint16(port.toUInt()), "<Request/>"), 0) << "the server stopped with its script";
+}
+
+// A shipped file the user has not changed is brought up to date from the build; one the user
+// changed is kept, and the script says so once. (A build folder of the test's own: the build's
+// server, a copy of its shipped tree that the test changes.)
+TEST_F(RunE2EScript, ShippedFilesTheUserHasNotChangedComeUpToDate) {
+    QTemporaryDir build;
+    ASSERT_TRUE(build.isValid());
+    ASSERT_TRUE(QDir().mkpath(build.path() + "/bin"));
+    ASSERT_TRUE(QFile::link(kRunBuildDir + "/bin/pdmserver", build.path() + "/bin/pdmserver"));
+    copyTree(kRunBuildDir + "/share/KvoPLM", build.path() + "/share/KvoPLM");
+    const QString templates = QStringLiteral("/config/templates/");
+    const QString untouched = QStringLiteral("Item structure.zylitmst"), changed = QStringLiteral("Item collection.zylitmct");
+    const QString shipped = build.path() + "/share/KvoPLM" + templates, mine = m_home.path() + "/appdata/KvoPLM" + templates;
+    const auto runOnce = [&] {
+        m_said += m_output;
+        m_output.clear();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ZYL_BUILD_DIR"), build.path());
+        m_script.setProcessEnvironment(environment);
+        m_script.setProcessChannelMode(QProcess::MergedChannels);
+        m_script.start(kRunSourceDir + "/scripts/run", {"--server-only", "--home", m_home.path()});
+        EXPECT_TRUE(m_script.waitForStarted(5000));
+        waitForOutput(QStringLiteral("^(The sample server runs until Ctrl-C.*)$"));
+        ::kill(pid_t(m_script.processId()), SIGTERM);
+        EXPECT_TRUE(m_script.waitForFinished(20000)) << m_output.toStdString();
+        m_output += QString::fromUtf8(m_script.readAll());
+        return m_output;
+    };
+    runOnce();
+    ASSERT_EQ(runReadText(mine + untouched), runReadText(shipped + untouched)) << m_output.toStdString();
+
+    // A new column in both shipped templates; the user has changed one of them.
+    const auto addColumn = [](const QString& path, const QString& before, const QString& after) {
+        QString text = runReadText(path);
+        const qsizetype at = text.indexOf(before);
+        if (at < 0) return false;
+        text.insert(at, after);
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) > 0;
+    };
+    ASSERT_TRUE(addColumn(shipped + untouched, "</GRID_COLS>", "<ITEM.UNIT WIDTH=\"900\"/>"));
+    ASSERT_TRUE(addColumn(shipped + changed, "</GRID_COLS>", "<ITEM.UNIT WIDTH=\"900\"/>"));
+    ASSERT_TRUE(addColumn(mine + changed, "</GRID_COLS>", "<ITEM.AUTHOR WIDTH=\"900\"/>"));
+    const QString userCopy = runReadText(mine + changed);
+
+    const QString said = runOnce();
+    EXPECT_EQ(runReadText(mine + untouched), runReadText(shipped + untouched)) << said.toStdString();
+    EXPECT_TRUE(said.contains("Per-user tree: config/templates/" + untouched + " taken from the build")) << said.toStdString();
+    EXPECT_EQ(runReadText(mine + changed), userCopy) << "the user's change is kept";
+    EXPECT_TRUE(said.contains("Per-user tree: config/templates/" + changed + " kept as it is")) << said.toStdString();
+
+    // Said once: the next run is silent about both.
+    EXPECT_FALSE(runOnce().contains("config/templates/")) << m_output.toStdString();
 }
 
 // Takes every call made to it and never answers (a copy of the program that hangs).

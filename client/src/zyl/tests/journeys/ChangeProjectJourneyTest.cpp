@@ -91,14 +91,17 @@ TEST_F(Journey, ChangeProjectToP200AndBack) {
     EXPECT_TRUE(waitFor([&] { return findRow(orders.tree, QStringLiteral("EO.EO_ID"), QStringLiteral("EO-8")) >= 0; }, 5000));
     saveAs(QStringLiteral("Valve change in P200"));
 
-    step("in P200: the structure saved under P100 opens, its pump authorised to P200; New is offered");
+    step("in P200: the structure saved under P100 opens, its pump authorised to P200; New is offered; one sentence says why "
+         "only the root shows");
+    expectBox(QStringLiteral("This workspace was saved under the project P100, and the project P200 shows its root but none of "
+                             "the objects below it"));
     openRecent(QStringLiteral("Pump in P100"));
     workspace = activeWorkspace(5000);
     ASSERT_TRUE(workspace.isValid());
     EXPECT_TRUE(workspace.title().startsWith(QStringLiteral("Pump in P100 ("))) << workspace.title().toStdString();
     EXPECT_TRUE(waitFor([&] { return findRow(workspace.tree, QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("P-1000")) >= 0; }, 5000));
     EXPECT_TRUE(newOffered(workspace)) << "New is offered in P200";
-    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(QStringLiteral("\n")).toStdString();
+    EXPECT_EQ(boxes().size(), 1) << boxes().join(QStringLiteral("\n")).toStdString();
 
     step("File > Change Project...: back to P100");
     changeTo(QStringLiteral("P100"), nullptr);

@@ -105,7 +105,7 @@ TEST_F(Journey, CollectionMadeByHandSavedAndOpenedAgain) {
     QTest::keyClick(qm.value, Qt::Key_Return);
     pressButton(qm.window, QStringLiteral("Find"));
     ASSERT_TRUE(waitFor([&] { return qm.results->topLevelItemCount() == 2; }, 5000)) << qm.results->topLevelItemCount();
-    EXPECT_EQ(qm.outcome->text(), "2 found.");
+    EXPECT_EQ(qm.outcome->text(), "2 found. OK adds all 2 to a collection.");
     qm.results->selectAll();
     pressButton(qm.window, QStringLiteral("OK"));
     EXPECT_TRUE(waitFor([&] { return !shownWindow(QStringLiteral("frmQueryManager")); }, 3000));

@@ -374,7 +374,9 @@ public:
             outcome << QStringLiteral("window \"%1\" (closed again)").arg(title);
             opened << title;
         }
-        if (!opened.isEmpty()) EXPECT_TRUE(closeTaskListProgramWindows(opened)) << opened.join(", ").toStdString();
+        if (!opened.isEmpty()) {
+            EXPECT_TRUE(closeTaskListProgramWindows(opened)) << opened.join(", ").toStdString();
+        }
         noteDialogsSince(seenBefore, documentsBefore, outcome);
         if (main) {
             const QList<QMdiSubWindow*> subsAfter = main->mdiArea()->subWindowList();
@@ -399,7 +401,10 @@ public:
             QString text = seen.text.simplified();
             if (text.size() > 160) text = text.left(157) + QStringLiteral("...");
             outcome << QStringLiteral("%1 \"%2\": %3").arg(kind, seen.title, text);
-            if (text.contains(QStringLiteral("critical error"), Qt::CaseInsensitive)) m_critical = true;
+            // A critical-error report keeps its fixed form in the box's details.
+            if (text.contains(QStringLiteral("critical error"), Qt::CaseInsensitive) ||
+                seen.details.contains(QStringLiteral("critical error"), Qt::CaseInsensitive))
+                m_critical = true;
         }
         for (const QString& dialog : std::as_const(m_escaped)) outcome << QStringLiteral("dialog \"%1\" (Escape)").arg(dialog);
         if (m_dialogs.openedDocuments() != documentsBefore) outcome << QStringLiteral("a document opened with its program");
@@ -562,8 +567,8 @@ const SweepExpectedState kSweepExpectedStates[] = {
      "no manufacturer row current: the select tool follows the current row of its grid"},
     {"Item collection", "pane tab Providers, row P-1100", "ID_Prop_Find_Manufacturer", true,
      "finding in the manufacturers' grid needs no row"},
-    {"Item structure", "workspace, row P-1000", "ID_Lnk_SelSrc_AsChild", true,
-     "an item chosen as the source links as a child", "P-1100"},
+    {"Item structure", "workspace, row P-1000", "ID_Lnk_SelSrc_AsChild", false,
+     "an item chosen as the source is linked as a child to a revision in work only, and P-1000 A is under change", "P-1100"},
     {"Item structure", "workspace, row P-1000", "ID_Lnk_SelSrc_AsRef", false,
      "two items have no reference link between them", "P-1100"},
     {"Item structure", "workspace, row P-1000", "ID_Lnk_SelSrc_AsLocal_Alter", true,

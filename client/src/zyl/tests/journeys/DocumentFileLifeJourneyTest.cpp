@@ -358,7 +358,7 @@ TEST_F(Journey, TwoFilesOfOneNameAreEditedEachWithItsOwnCopy) {
         EXPECT_TRUE(waitFor([&] {
             files = shownFilesGrid(pane);
             return files && visibleRows(files, {kLifeFileId, QStringLiteral("FILE.REVISION"), QStringLiteral("FILE.LOCKED_BY")})
-                                .contains(id + " | B | ");
+                                .contains(id + " | 2 | ");
         }))
             << id.toStdString() << ": the tab shows the file's new revision, unlocked";
     }
@@ -366,9 +366,10 @@ TEST_F(Journey, TwoFilesOfOneNameAreEditedEachWithItsOwnCopy) {
     const QStringList onServer = lifeFilesOnServer(server(), QStringLiteral("D-110"), QStringLiteral("A"));
     for (const auto& [id, content] : {std::pair{first, QByteArray("%PDF first sheet, revised by anna\n")},
                                       std::pair{second, QByteArray("%PDF second sheet, revised by anna\n")}}) {
-        const QString line = id + " | B | same.pdf | /vault/" + id + "/B/same.pdf | ";
+        // A file counts its revisions in numbers, a new one from "1".
+        const QString line = id + " | 2 | same.pdf | /vault/" + id + "/2/same.pdf | ";
         EXPECT_TRUE(onServer.contains(line)) << onServer.join(" / ").toStdString();
-        EXPECT_EQ(lifeServerFile(server(), "/vault/" + id + "/B/same.pdf"), content) << id.toStdString();
+        EXPECT_EQ(lifeServerFile(server(), "/vault/" + id + "/2/same.pdf"), content) << id.toStdString();
     }
     savePictures(QStringLiteral("-3-both-completed"));
 }
@@ -414,7 +415,7 @@ TEST_F(Journey, AnotherUserNeitherEditsAReleasedFileNorUnlocksOneHeHoldsNot) {
     EXPECT_FALSE(edit->isEnabled()) << "a designer edits no file of a released document";
 
     step("ben: Get file, to take it out for editing: refused, nothing locked");
-    expectBox(QStringLiteral("D-100 A (RELEASED)"));
+    expectBox(QStringLiteral("D-100 A (released)"));
     click(tool(pane, {QStringLiteral("Get file")}), QStringLiteral("Get file"));
     EXPECT_TRUE(boxes().join(' ').contains(QStringLiteral("pump.pdf"))) << boxes().join(" / ").toStdString();
     EXPECT_EQ(holderOnServer(QStringLiteral("F-1")), "");

@@ -3,6 +3,8 @@
 // proposed with the next free find number of P-1110 B, not the 10 it had; the user gives 10
 // anyway, which P-1110 B's line of P-1111 holds: the server's refusal is said and the dialog
 // stays open with the user's values; with 30 the line is made, in the window and on the server.
+// The tree dragged from keeps the one row the user pressed, chosen (the drag extended the
+// selection there from the row clicked before).
 
 #include "JourneySupport.h"
 
@@ -41,8 +43,11 @@ TEST_F(Journey, DragAnItemOntoAStructureInAnotherWorkspace) {
     // Side by side, as the user places two windows to drag between them.
     click(mainTool({QStringLiteral("Window"), QStringLiteral("Tile Vertically")}), QStringLiteral("Window > Tile Vertically"));
 
-    step("P-1211 dragged out of P-1210's structure");
-    const std::unique_ptr<QMimeData> dragged = dragRowOut(source.tree, findRow(source.tree, kDragKey, QStringLiteral("P-1211")));
+    step("P-1210 clicked, then P-1211 dragged out of P-1210's structure");
+    bringToFront(source);
+    clickCell(source.tree, findRow(source.tree, kDragKey, QStringLiteral("P-1210")), kDragKey);
+    const int draggedRow = findRow(source.tree, kDragKey, QStringLiteral("P-1211"));
+    const std::unique_ptr<QMimeData> dragged = dragRowOut(source.tree, draggedRow);
     ASSERT_TRUE(dragged) << "the drag started";
 
     step("Dropped on P-1110 B: the line proposed with a free find number; 10 given, refused, the dialog stays");
@@ -80,6 +85,8 @@ TEST_F(Journey, DragAnItemOntoAStructureInAnotherWorkspace) {
     EXPECT_EQ(dragLinesOnServer(server()), QStringList({"P-1111 | 10", "P-1112 | 20", "P-1211 | 30"}));
     EXPECT_EQ(visibleRows(source.tree, {kDragKey, QStringLiteral("CHILD_LINKS.FIND_NO")}), QStringList({"P-1210 | ", "P-1211 | 10"}))
         << "the structure dragged from stays as it was";
+    EXPECT_EQ(source.tree->SelectedRows(), 1) << "the drag selected no more rows in the tree it left";
+    EXPECT_TRUE(source.tree->IsSelected(draggedRow)) << "the row dragged stays the one chosen";
 }
 
 }  // namespace journeys

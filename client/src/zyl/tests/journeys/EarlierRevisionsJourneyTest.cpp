@@ -1,9 +1,10 @@
-// Journey: the earlier revision of an item in a collection. An item collection on P-1400 (A,
+// Journeys: the revisions of an object in a collection. An item collection on P-1400 (A,
 // released); Check out makes B; Open in collection opens a collection of B alone. The revision
-// filter (All revisions, Effective revisions) lists nothing in a collection, which names exactly
-// its revisions: each says so in one sentence and the collection stays as it was, unchanged.
-// Tools > Check revisions... offers both revisions of P-1400; A added, the collection lists A
-// and B, as the server holds them.
+// filter changes the revisions a collection names: Effective revisions finds none of P-1400 in
+// force (A was released without a date) and says so, B stays. Tools > Check revisions... offers
+// both revisions of P-1400; A added, the collection lists A and B, as the server holds them. A
+// document collection on D-100, checked out and checked in: All revisions lists A and B,
+// Effective revisions B alone.
 
 #include "JourneySupport.h"
 
@@ -51,22 +52,13 @@ TEST_F(Journey, EarlierRevisionOfAnItemInACollection) {
     ASSERT_NE(second.window, first.window) << "a new window";
     EXPECT_TRUE(waitFor([&] { return visibleRows(second.tree, kRevisionColumns) == QStringList{"P-1400 | B | UNDEFINED"}; }, 5000))
         << visibleRows(second.tree, kRevisionColumns).join(" / ").toStdString();
-    const QString title = second.title();
 
-    // Each entry of the revision filter's drop-down: one sentence why it changes nothing here, and
-    // the collection as it was (not reloaded into something else, not marked changed).
-    for (const QString& entry : {QStringLiteral("All revisions"), QStringLiteral("Effective revisions")}) {
-        step("The revision filter's drop-down > " + entry + ": why it changes nothing in a collection");
-        expectBox(QStringLiteral("A collection lists exactly the revisions put into it"));
-        QAction* filter = workspaceTool(second, {QStringLiteral("All revisions"), entry});
-        if (!filter) ADD_FAILURE() << "the tools: " << toolCaptions(second.form).join(", ").toStdString();
-        click(filter, entry);
-        const QStringList shown = boxes();
-        ASSERT_FALSE(shown.isEmpty());
-        EXPECT_TRUE(shown.last().contains(QStringLiteral("Tools > Check revisions..."))) << shown.last().toStdString();
-        EXPECT_EQ(visibleRows(second.tree, kRevisionColumns), QStringList{"P-1400 | B | UNDEFINED"});
-        EXPECT_EQ(second.title(), title) << "the collection is not marked changed";
-    }
+    step("The revision filter's drop-down > Effective revisions: no revision of P-1400 is in force, said in a sentence; B stays");
+    expectBox(QStringLiteral("No revision of P-1400 is in force today"));
+    QAction* effective = workspaceTool(second, {QStringLiteral("All revisions"), QStringLiteral("Effective revisions")});
+    if (!effective) ADD_FAILURE() << "the tools: " << toolCaptions(second.form).join(", ").toStdString();
+    click(effective, QStringLiteral("Effective revisions"));
+    EXPECT_EQ(visibleRows(second.tree, kRevisionColumns), QStringList{"P-1400 | B | UNDEFINED"});
 
     step("Tools > Check revisions...: both revisions of P-1400; A added");
     QStringList offered;
@@ -105,6 +97,54 @@ TEST_F(Journey, EarlierRevisionOfAnItemInACollection) {
         5000))
         << rows.join(" / ").toStdString();
     EXPECT_EQ(serverLook().revisions(QStringLiteral("P-1400")), QStringList({"A UNDER_CHANGE", "B UNDEFINED"}));
+}
+
+TEST_F(Journey, AllRevisionsOfADocumentCheckedOutAndInListsBoth) {
+    ASSERT_TRUE(startAsAnna());
+    const QStringList columns{QStringLiteral("DOC.DOC_KEY"), QStringLiteral("DOC.REVISION"), QStringLiteral("DOC.STATUS")};
+    step("File > New Workspace...: a document collection on D-100");
+    const WorkspaceWindow collection = newWorkspace(QStringLiteral("Document collection"), QString(), QStringLiteral("D-100"));
+    ASSERT_TRUE(collection.isValid());
+    ASSERT_TRUE(waitFor([&] { return visibleRows(collection.tree, columns) == QStringList{"D-100 | A | RELEASED"}; }, 5000))
+        << visibleRows(collection.tree, columns).join(" / ").toStdString();
+
+    step("Check out, then Check in: the row on B, released");
+    const auto chooseDocument = [&] {
+        clickCell(collection.tree, findRow(collection.tree, columns[0], QStringLiteral("D-100")), columns[0]);
+    };
+    chooseDocument();
+    click(workspaceTool(collection, {QStringLiteral("Check out")}), QStringLiteral("Check out"));
+    EXPECT_TRUE(waitFor([&] { return visibleRows(collection.tree, columns) == QStringList{"D-100 | B | UNDEFINED"}; }, 5000))
+        << visibleRows(collection.tree, columns).join(" / ").toStdString();
+    chooseDocument();
+    click(workspaceTool(collection, {QStringLiteral("Check in")}), QStringLiteral("Check in"));
+    EXPECT_TRUE(waitFor([&] { return visibleRows(collection.tree, columns) == QStringList{"D-100 | B | RELEASED"}; }, 5000))
+        << visibleRows(collection.tree, columns).join(" / ").toStdString();
+
+    step("All revisions: A and B");
+    QAction* all = workspaceTool(collection, {QStringLiteral("All revisions")});
+    ASSERT_TRUE(all) << toolCaptions(collection.form).join(", ").toStdString();
+    click(all, QStringLiteral("All revisions"));
+    QStringList shown;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            shown = visibleRows(collection.tree, {columns[0], columns[1]});
+            return shown == QStringList({"D-100 | A", "D-100 | B"});
+        },
+        5000))
+        << shown.join(" / ").toStdString();
+    EXPECT_EQ(serverLook().query(QStringLiteral("DOC"), {QStringLiteral("DOC.REVISION")}, {{QStringLiteral("DOC.DOC_KEY"), QStringLiteral("D-100")}})
+                  .size(),
+              2);
+    savePictures(QStringLiteral("-all-revisions"));
+
+    step("Effective revisions: B alone, the revision in force");
+    QAction* effective = workspaceTool(collection, {QStringLiteral("All revisions"), QStringLiteral("Effective revisions")});
+    ASSERT_TRUE(effective) << toolCaptions(collection.form).join(", ").toStdString();
+    click(effective, QStringLiteral("Effective revisions"));
+    EXPECT_TRUE(waitFor([&] { return visibleRows(collection.tree, columns) == QStringList{"D-100 | B | RELEASED"}; }, 5000))
+        << visibleRows(collection.tree, columns).join(" / ").toStdString();
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(QStringLiteral("\n")).toStdString();
 }
 
 }  // namespace journeys

@@ -104,8 +104,12 @@ TEST_F(Journey, EngineeringChangeAcrossThreeUsers) {
         }
         pressButton(dialog, QStringLiteral("OK"));
     });
+    expectBox(QStringLiteral("The engineering order ") + kSealOrderId + QStringLiteral(" is started"));
     click(workspaceTool(workspace, {QStringLiteral("Send"), QStringLiteral("Dispatch to a business process...")}),
           QStringLiteral("Send > Dispatch to a business process..."));
+    EXPECT_TRUE(boxes().value(boxes().size() - 1)
+                    .endsWith(QStringLiteral(": The engineering order EO-9 is started; its first step waits in the task list.")))
+        << "the dispatch confirms in one line: " << boxes().join(QStringLiteral("\n")).toStdString();
     const QString order = changeOrder(server());
     ASSERT_FALSE(order.isEmpty()) << "the order was made";
     EXPECT_EQ(orderState(server(), order), (QStringList{"EO IN_PROGRESS", "10 ACTIVE", "20 WAITING", "30 WAITING"}));
@@ -134,19 +138,57 @@ TEST_F(Journey, EngineeringChangeAcrossThreeUsers) {
     ASSERT_TRUE(playRole(QStringLiteral("carla")));
     EXPECT_EQ(serverLook().revisions(kSealSet), QStringList{"A RELEASED"});
 
-    step("anna's open windows after a refresh: the item released, her count as it was");
+    step("anna's open windows after a refresh: the item released; her list tells her the order is completed");
     activateMainWindow();
     click(workspaceTool(workspace, {QStringLiteral("Refresh")}), QStringLiteral("Refresh"));
     EXPECT_TRUE(waitFor([&] { return visibleRows(tree, columns) == QStringList{"P-1550 | A | RELEASED"}; }, 5000))
         << visibleRows(tree, columns).join(QStringLiteral("\n")).toStdString();
-    click(tool(tasks, {QStringLiteral("Refresh")}), QStringLiteral("Refresh (task list)"));
+    click(tool(tasks, {QStringLiteral("View"), QStringLiteral("Refresh")}), QStringLiteral("View > Refresh (task list)"));
+    const auto tasksOnServer = [&] {
+        QStringList lines;
+        for (const auto& row : ServerLook(server(), QStringLiteral("admin"))
+                                   .query(QStringLiteral("EO_USER_TASK"),
+                                          {QStringLiteral("EO_USER_TASK.USER_NAME"), QStringLiteral("EO_USER_TASK.STEP_ID"),
+                                           QStringLiteral("EO_USER_TASK.TASK_KIND"), QStringLiteral("EO_USER_TASK.TASK_STATE")},
+                                          {{QStringLiteral("EO_USER_TASK.EO_ID"), order}}))
+            lines << QStringList(row.values()).join(QLatin1Char(' '));
+        return lines.join(QStringLiteral(" / "));
+    };
+    ASSERT_TRUE(waitFor([&] { return taskRowOf(tasks, order) >= 0; }, 10000))
+        << shownTasks(tasks).join(QStringLiteral("\n")).toStdString() << "\non the server: " << tasksOnServer().toStdString();
+    EXPECT_EQ(taskCell(tasks, order, QStringLiteral("EO_USER_TASK.STATUS_TEXT")), "Completed");
+    EXPECT_TRUE(waitFor([&] { return statusPanel(QStringLiteral("keyTask")) == QLatin1String("2"); }, 10000))
+        << "the notice counts beside the order anna had rejected back: " << statusPanel(QStringLiteral("keyTask")).toStdString();
+    clickCell(taskGrid(tasks), taskRowOf(tasks, order));
+    EXPECT_TRUE(waitFor([&] { return taskListHint(tasks).contains(QStringLiteral("is completed")); }, 5000))
+        << taskListHint(tasks).toStdString();
+    saveTaskListPicture(tasks, journeyName() + QStringLiteral("-completed"));
+    click(tool(tasks, {QStringLiteral("Approve")}), QStringLiteral("Approve (the notice read)"));
     EXPECT_TRUE(waitFor([&] { return taskRowOf(tasks, order) < 0; }, 10000));
-    EXPECT_EQ(statusPanel(QStringLiteral("keyTask")), "1") << "the order anna had rejected back remains";
+    EXPECT_TRUE(waitFor([&] { return statusPanel(QStringLiteral("keyTask")) == QLatin1String("1"); }, 10000))
+        << "the order anna had rejected back remains: " << statusPanel(QStringLiteral("keyTask")).toStdString();
 
     step("a structure on the item in the Released mode shows the released revision");
     const WorkspaceWindow structure = newWorkspace(QStringLiteral("Item structure"), QStringLiteral("Released"), kSealSet);
     ASSERT_TRUE(structure.isValid());
     EXPECT_EQ(visibleRows(structure.tree, columns).value(0), "P-1550 | A | RELEASED");
+
+    step("its History tab: the release by the order and each answer given along the route, newest first");
+    clickCell(structure.tree, findRow(structure.tree, QStringLiteral("ITEM.ITEM_KEY"), kSealSet), QStringLiteral("ITEM.ITEM_KEY"));
+    ASSERT_TRUE(showPropertyPane(structure));
+    zyl::FlexGrid* history = openPaneTab(structure, QStringLiteral("History"));
+    ASSERT_TRUE(history);
+    const QStringList historyColumns{QStringLiteral("ITEM_VAULT_HISTORY.ACTION"), QStringLiteral("ITEM_VAULT_HISTORY.USER_NAME"),
+                                     QStringLiteral("ITEM_VAULT_HISTORY.EO_ID"), QStringLiteral("ITEM_VAULT_HISTORY.COMMENTS")};
+    const QStringList expected{"Released | carla | EO-9 | Released by EO-9",
+                               "Completed | carla | EO-9 | ",
+                               "Approved | carla | EO-9 | Release",
+                               "Approved | ben | EO-9 | Design review",
+                               "Approved | anna | EO-9 | Engineering check",
+                               "Order started | anna | EO-9 | "};
+    EXPECT_TRUE(waitFor([&] { return shownRows(history, historyColumns).mid(0, expected.size()) == expected; }, 5000))
+        << shownRows(history, historyColumns).join(QStringLiteral("\n")).toStdString();
+    savePictures(QStringLiteral("-history"));
 }
 
 }  // namespace journeys

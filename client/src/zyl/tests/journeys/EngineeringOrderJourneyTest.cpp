@@ -81,8 +81,9 @@ TEST_F(Journey, EngineeringOrderFromStartToRelease) {
         waitFor([&] { return !taskListWindowLines(viewer, QStringLiteral("When")).isEmpty(); }, 10000);
         saveTaskListWindowPicture(viewer, journeyName() + QStringLiteral("-workflow-viewer"));
         const QString history = taskListWindowLines(viewer, QStringLiteral("When")).join(QLatin1Char('\n'));
-        if (Shown window = taskListProgramWindow(viewer))
+        if (Shown window = taskListProgramWindow(viewer)) {
             EXPECT_TRUE(closeTaskListProgramWindows({window.name()})) << "the viewer closes";
+        }
         return history;
     };
 
@@ -133,6 +134,8 @@ TEST_F(Journey, EngineeringOrderFromStartToRelease) {
         click(tool(tasks, {QStringLiteral("Approve")}), QStringLiteral("Approve"));
         EXPECT_TRUE(waitFor([&] { return taskRowOf(tasks, kOrder) < 0; }, 10000));
         EXPECT_TRUE(countIs(0)) << "dave's count: " << statusPanel(QStringLiteral("keyTask")).toStdString();
+        EXPECT_TRUE(waitFor([&] { return taskTabRows(tasks, QStringLiteral("Items")).size() <= 1; }, 5000))
+            << "the list is empty, and so is its Items tab: " << taskTabRows(tasks, QStringLiteral("Items")).join('\n').toStdString();
         EXPECT_EQ(orderSteps(server()), (QStringList{"EO IN_PROGRESS", "10 DONE", "20 ACTIVE", "30 WAITING"}));
         pictures(tasks, QStringLiteral("-2-approved"));
         return;
@@ -279,6 +282,8 @@ TEST_F(Journey, EngineeringOrderFromStartToRelease) {
         expectBox(QStringLiteral("needs a route"));
         pressButton(dialog, QStringLiteral("OK"));
     });
+    // The dispatch says in one line which order it started.
+    expectBox(QStringLiteral("The engineering order ") + kOrder + QStringLiteral(" is started"));
     click(workspaceTool(workspace, {QStringLiteral("Send"), QStringLiteral("Dispatch to a business process...")}),
           QStringLiteral("Send > Dispatch to a business process..."));
     ASSERT_EQ(orderSteps(server()), (QStringList{"EO IN_PROGRESS", "10 ACTIVE", "20 WAITING", "30 WAITING"}));
@@ -317,8 +322,15 @@ TEST_F(Journey, EngineeringOrderFromStartToRelease) {
     EXPECT_TRUE(editorSteps.at(1).contains(QStringLiteral("Rejected: ben"))) << editorSteps.at(1).toStdString();
     EXPECT_TRUE(editorSteps.at(1).endsWith(kRejection)) << editorSteps.at(1).toStdString();
     saveTaskListWindowPicture(editor, journeyName() + QStringLiteral("-4-workflow-editor"));
-    if (Shown window = taskListProgramWindow(editor))
-        EXPECT_TRUE(closeTaskListProgramWindows({window.name()})) << "the editor closes";
+    if (Shown window = taskListProgramWindow(editor)) {
+        // The order is under way: nothing of its route changes here, so Save stays greyed; the
+        // window closes by its Close button.
+        const Shown save = window.find(QStringLiteral("push button"), QStringLiteral("Save"));
+        EXPECT_TRUE(save && !save.isEnabled()) << window.dump().toStdString();
+        EXPECT_TRUE(pressButton(window, QStringLiteral("Close"))) << window.dump().toStdString();
+        EXPECT_TRUE(waitFor([&] { return !taskListProgramWindow(editor); }, 10000)) << "the Close button closes the editor";
+        if (taskListProgramWindow(editor)) closeTaskListProgramWindows({window.name()});
+    }
 
     step("anna changes the item, forwards the order to its check again");
     activateMainWindow();
@@ -359,6 +371,8 @@ TEST_F(Journey, EngineeringOrderFromStartToRelease) {
     click(tool(tasks, {QStringLiteral("Reassign...")}), QStringLiteral("Reassign..."));
     EXPECT_TRUE(waitFor([&] { return taskRowOf(tasks, kOrder) < 0; }, 10000)) << shownTasks(tasks).join('\n').toStdString();
     EXPECT_TRUE(countIs(1));
+    EXPECT_TRUE(waitFor([&] { return taskListDone(tasks) == QStringLiteral("Step 10 of ") + kOrder + QStringLiteral(" handed to dave."); }, 5000))
+        << "the handing over confirmed in one line: " << taskListDone(tasks).toStdString();
     pictures(tasks, QStringLiteral("-5-reassigned"));
 
     step("dave, at his program, approves the check");
@@ -369,14 +383,16 @@ TEST_F(Journey, EngineeringOrderFromStartToRelease) {
     ASSERT_TRUE(playRole(QStringLiteral("carla")));
     EXPECT_EQ(serverLook().revisions(kOrderItem), QStringList{"A RELEASED"});
 
-    step("anna's windows: the item released, her count as it was");
+    step("anna's windows: the item released; her list tells her the order is completed");
     activateMainWindow();
     click(workspaceTool(workspace, {QStringLiteral("Refresh")}), QStringLiteral("Refresh"));
     const QStringList columns{QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("ITEM.REVISION"), QStringLiteral("ITEM.STATUS")};
     EXPECT_TRUE(waitFor([&] { return visibleRows(workspace.tree, columns) == QStringList{"P-1550 | A | RELEASED"}; }, 5000))
         << visibleRows(workspace.tree, columns).join('\n').toStdString();
-    EXPECT_TRUE(countIs(1)) << "the order anna had rejected back (EO-3) remains";
-    EXPECT_TRUE(taskRowOf(tasks, kOrder) < 0);
+    click(tool(tasks, {QStringLiteral("View"), QStringLiteral("Refresh")}), QStringLiteral("View > Refresh (task list)"));
+    EXPECT_TRUE(waitFor([&] { return taskCell(tasks, kOrder, QStringLiteral("EO_USER_TASK.STATUS_TEXT")) == QLatin1String("Completed"); }, 10000))
+        << shownTasks(tasks).join('\n').toStdString();
+    EXPECT_TRUE(countIs(2)) << "the notice of the completed order beside the order anna had rejected back (EO-3)";
     pictures(tasks, QStringLiteral("-6-released"));
 }
 

@@ -5,8 +5,13 @@
 // originating application hands the file chosen to the desktop's program for it (the journey's
 // dialogs service records the request and starts nothing), with the item's originating
 // application read from its row.
+//
+// And: the item's Documents tab, right-clicked on the drawing's row without choosing it first:
+// the menu offers what the row's document allows, View file lists the drawing's files and shows
+// the one chosen in the viewer; the row stays chosen after the command.
 
 #include "JourneySupport.h"
+#include "WorkspacePathsJourneySupport.h"
 
 #include "FlexGrid.h"
 
@@ -99,6 +104,42 @@ TEST_F(Journey, TheItemsFileInTheViewerAndInItsOriginatingApplication) {
     }();
     EXPECT_EQ(documents.value(documents.size() - 1), "pump.pdf") << documents.join(" / ").toStdString();
     EXPECT_EQ(log.linesWith(QStringLiteral("No column")), QStringList());
+}
+
+TEST_F(Journey, TheDocumentsTabsRightClickMenuViewsAFile) {
+    ASSERT_TRUE(startAsAnna());
+    step("An item structure on P-1000, its Documents tab");
+    zyl::FlexGrid* documents = nullptr;
+    const WorkspaceWindow workspace = openOnPaneTab(QStringLiteral("Item structure"), QStringLiteral("Released"), QStringLiteral("P-1000"),
+                                                    QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("Documents"), &documents);
+    ASSERT_TRUE(workspace.isValid());
+    ASSERT_TRUE(documents);
+    const QString docKey = QStringLiteral("DOC.DOC_KEY");
+    const int drawing = findRow(documents, docKey, QStringLiteral("D-100"));
+    ASSERT_GE(drawing, 0) << visibleRows(documents, {docKey}).join(" / ").toStdString();
+    ASSERT_FALSE(documents->IsSelected(drawing)) << "nothing chosen before the right click";
+    QWidget* viewer = workspace.form->findChild<QWidget*>(QStringLiteral("ctlViewerPane1"));
+    ASSERT_TRUE(viewer);
+
+    step("Right click on D-100: the Documents tab's menu");
+    QStringList entries = contextMenuEntries(documents->viewport(), cellPoint(documents, drawing, docKey));
+    for (const char* offered : {"View file", "Open in structure", "Add existing..."})
+        EXPECT_TRUE(entries.contains(QString::fromLatin1(offered))) << offered << " in " << entries.join(" / ").toStdString();
+
+    step("Right click on D-100, View file: the drawing's files listed; pump.pdf chosen, shown in the viewer");
+    QStringList listed;
+    onDialog(QStringLiteral("frmListForm"), [&](QDialog* dialog) { itemFileChoose(dialog, QStringLiteral("pump.pdf"), &listed); });
+    ASSERT_TRUE(chooseFromContextMenu(documents->viewport(), cellPoint(documents, drawing, docKey), QStringLiteral("View file")))
+        << "the row's menu offers View file, enabled, without a left click first";
+    EXPECT_EQ(listed.size(), 2) << listed.join(" / ").toStdString();
+    EXPECT_TRUE(waitFor([&] {
+        if (!viewer->isVisible()) return false;
+        for (const QString& shown : shownTexts(viewer))
+            if (shown.trimmed() == QLatin1String("Viewer - pump.pdf")) return true;
+        return false;
+    }, 5000)) << shownTexts(viewer).join(" / ").toStdString();
+    EXPECT_TRUE(documents->IsSelected(findRow(documents, docKey, QStringLiteral("D-100")))) << "the row stays chosen";
+    savePictures(QStringLiteral("-documents-tab"));
 }
 
 }  // namespace journeys

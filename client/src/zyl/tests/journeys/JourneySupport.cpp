@@ -7,6 +7,7 @@
 #include "Start.h"
 
 #include "ModGeneral.h"
+#include "VbError.h"
 #include "modEnvironment.h"
 
 #include "FlexGrid.h"
@@ -278,6 +279,38 @@ QStringList JourneyDialogs::takeMissing() {
     return missing;
 }
 
+QStringList storedTextsIn(const QString& text) {
+    QStringList found;
+    const auto note = [&](const QString& what) {
+        if (!found.contains(what)) found << what;
+    };
+    for (qint32 number : {zyl::err::InvalidProcedureCall, zyl::err::Overflow, zyl::err::OutOfMemory,
+                          zyl::err::SubscriptOutOfRange, zyl::err::TypeMismatch, zyl::err::FileNotFound,
+                          zyl::err::PermissionDenied, zyl::err::PathNotFound, zyl::err::ObjectVariableNotSet,
+                          zyl::err::InvalidPatternString, zyl::err::InvalidUseOfNull, zyl::err::ObjectRequired,
+                          zyl::err::CannotCreateObject, zyl::err::MemberNotSupported, zyl::err::ArgumentNotOptional,
+                          zyl::err::WrongNumberOfArguments, zyl::err::DuplicateKey, zyl::err::RecordsetItemNotFound,
+                          qint32(1)}) {
+        const QString description = zyl::vbErrorDescription(number);
+        if (text.contains(description, Qt::CaseInsensitive)) note(description);
+    }
+    static const QRegularExpression codes(QStringLiteral(
+        "(?<![\\w-])(ITEM|DOC|FOLDER|FORMULA|MATERIAL|EO|UNDEFINED|RELEASED|UNDER_CHANGE|OBSOLETE|DRAWING|TRACEPANEL|"
+        "PROPERTYPANEL|SpaceLayout\\d+|[A-Z][A-Z0-9_]*\\.[A-Z][A-Z0-9_]+|[EWSFI]-\\d{4,8}(-[A-Z0-9_]+)+)(?![\\w-])"));
+    for (auto it = codes.globalMatch(text); it.hasNext();) note(it.next().captured(0));
+    return found;
+}
+
+QStringList Journey::criticalReports() const {
+    QStringList reports;
+    if (!m_dialogs) return reports;
+    for (const JourneyDialogs::Seen& seen : m_dialogs->seen())
+        if (seen.kind == JourneyDialogs::Kind::Box &&
+            (seen.details.contains(QStringLiteral("A critical error occurred")) || seen.text.contains(QStringLiteral("critical error"))))
+            reports << seen.title + QStringLiteral(": ") + seen.text + QStringLiteral(" / ") + seen.details;
+    return reports;
+}
+
 QStringList JourneyDialogs::boxesSince(int mark) const {
     QStringList list;
     for (int i = mark; i < m_seen.size(); ++i) {
@@ -287,24 +320,29 @@ QStringList JourneyDialogs::boxesSince(int mark) const {
 }
 
 int JourneyDialogs::msgBox(const QString& text, int style, const QString& title) {
+    return msgBoxWithDetails(text, style, title, QString());
+}
+
+int JourneyDialogs::msgBoxWithDetails(const QString& text, int style, const QString& title, const QString& details) {
     const Expected* expected = match(Kind::Box, title, text);
     const int button = expected ? expected->button : leastChangingButton(style);
     if (expected && expected->whileShown) {
         const std::function<void()> meanwhile = expected->whileShown;
         meanwhile();
     }
-    m_seen.append(Seen{Kind::Box, title, text, style, expected != nullptr || m_answerEverything});
+    m_seen.append(Seen{Kind::Box, title, text, style, expected != nullptr || m_answerEverything, details});
     if (!expected && !m_answerEverything) {
         ADD_FAILURE() << "Step \"" << str(m_step) << "\": a message box the user did not expect\n  title: "
-                      << str(title) << "\n  text:  " << str(text);
+                      << str(title) << "\n  text:  " << str(text) << (details.isEmpty() ? "" : "\n  details: ")
+                      << str(details);
     }
     m_recorder.planButton(button);
-    return m_recorder.msgBox(text, style, title);
+    return m_recorder.msgBoxWithDetails(text, style, title, details);
 }
 
 std::optional<QString> JourneyDialogs::answerText(Kind kind, const QString& title, const QString& text) {
     const Expected* expected = match(kind, title, text);
-    m_seen.append(Seen{kind, title, text, 0, expected != nullptr || m_answerEverything});
+    m_seen.append(Seen{kind, title, text, 0, expected != nullptr || m_answerEverything, QString()});
     if (!expected && m_answerEverything) return std::nullopt;
     if (!expected) {
         ADD_FAILURE() << "Step \"" << str(m_step) << "\": a " << str(kindName(kind))
@@ -504,9 +542,8 @@ bool typeIntoEditor(QWidget* editor, const QString& text, Qt::Key endKey) {
     return true;
 }
 
-// The editor of the attribute with that caption, opened as the user opens it: the value's
-// cell clicked, then double-clicked (after the double-click interval when `pause`, so that
-// the two are not taken for one double click); null when the row or the editor is missing.
+}  // namespace
+
 QWidget* openAttributeEditor(zyl::FlexGrid* grid, const QString& caption, bool pause) {
     const int row = findRow(grid, QStringLiteral("LABEL"), caption);
     if (row < 0) return nullptr;
@@ -516,7 +553,6 @@ QWidget* openAttributeEditor(zyl::FlexGrid* grid, const QString& caption, bool p
     if (!waitFor([&] { return grid->editorWidget() && grid->editorWidget()->isVisible(); }, 1000)) return nullptr;
     return grid->editorWidget();
 }
-}  // namespace
 
 bool editAttribute(zyl::FlexGrid* grid, const QString& caption, const QString& text) {
     QWidget* editor = openAttributeEditor(grid, caption, false);
@@ -881,6 +917,15 @@ void Journey::watchDialogs() {
 void Journey::TearDown() {
     step(QStringLiteral("end"));
     m_dialogGuard.reset();
+    // No box of the journey showed the user a text he cannot read.
+    if (m_dialogs) {
+        for (const JourneyDialogs::Seen& seen : m_dialogs->seen()) {
+            if (seen.kind != JourneyDialogs::Kind::Box) continue;
+            const QStringList stored = storedTextsIn(seen.title + QLatin1Char('\n') + seen.text);
+            EXPECT_TRUE(stored.isEmpty()) << "a box shows " << str(stored.join(QStringLiteral(", "))) << "\n  title: "
+                                          << str(seen.title) << "\n  text:  " << str(seen.text);
+        }
+    }
     // The picture shows the pane once it has followed the last row chosen.
     if (m_started) waitFor([this] { return paneReady(activeWorkspace(0)); }, 3000);
     savePictures(QString());
@@ -907,7 +952,8 @@ bool Journey::startProgram(const std::function<void(QDialog*)>& login) {
     // As zyl's own start: the title of its boxes, the bus name, the class it serves, the task list
     // as a program of the build.
     QApplication::setApplicationName(QStringLiteral("zyl"));
-    ModGeneral::SetAppTitle(QStringLiteral("zyl"));
+    ModGeneral::SetAppTitle(QStringLiteral("Client Application"));
+    zyl::setProgramName(QStringLiteral("ZYL Client"));
     m_instance = std::make_shared<zyl::SingleInstance>(Start::BusName);
     if (m_instance->claim() != zyl::SingleInstance::Outcome::Owner) {
         ADD_FAILURE() << "the journey runs on a session bus of its own (dbus-run-session)";
@@ -980,6 +1026,21 @@ QAction* Journey::mainTool(const QStringList& path) const {
     return window ? tool(window, path, {window->mdiArea()}) : nullptr;
 }
 
+QueryManagerWindow Journey::searchInQueryManager(const QString& object, const QString& field, const QString& value) {
+    if (!click(mainTool({QStringLiteral("Tools"), QStringLiteral("Query Manager...")}), QStringLiteral("Tools > Query Manager...")))
+        return {};
+    const QueryManagerWindow qm = queryManagerWindow();
+    if (!qm.complete()) return qm;
+    EXPECT_TRUE(chooseComboEntry(qm.object, object)) << object.toStdString();
+    EXPECT_TRUE(chooseComboEntry(qm.field, field)) << field.toStdString();
+    pressButton(qm.window, QStringLiteral("Clear"));
+    qm.value->setFocus();
+    QTest::keyClicks(qm.value, value);
+    QTest::keyClick(qm.value, Qt::Key_Return);
+    pressButton(qm.window, QStringLiteral("Find"));
+    return qm;
+}
+
 QAction* Journey::workspaceTool(const WorkspaceWindow& workspace, const QStringList& path) const {
     QList<QWidget*> skip;
     if (QWidget* pane = workspace.propertyPane()) skip << pane;
@@ -1042,7 +1103,7 @@ void Journey::onDialog(const QString& name, std::function<void(QDialog*)> act) {
             return;
         }
         act(dialog);
-    });
+    }, {}, true);
 }
 
 void Journey::onDialog(const QString& title, std::function<void(const Shown&)> act) {

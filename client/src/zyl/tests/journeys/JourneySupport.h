@@ -113,6 +113,7 @@ public:
         QString text;
         int style = 0;
         bool expected = false;
+        QString details;  // message boxes: the details below the text
     };
 
     // Every call is passed on to `recorder` (the test run's scripted service), which records it.
@@ -134,6 +135,7 @@ public:
     int mark() const { return int(m_seen.size()); }
 
     int msgBox(const QString& text, int style, const QString& title) override;
+    int msgBoxWithDetails(const QString& text, int style, const QString& title, const QString& details) override;
     std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
     QString getOpenFileName(const QString& title, const QString& dir, const QString& filter) override;
     QStringList getOpenFileNames(const QString& title, const QString& dir, const QString& filter) override;
@@ -156,6 +158,13 @@ private:
     bool m_answerEverything = false;
     int m_openedDocuments = 0;
 };
+
+// What a box's title or text shows the user that he should never read there: a text of the run
+// time's error table ("Application-defined or object-defined error"), a server's message code
+// ("E-030407-OBJ-NOT_FOUND"), or a stored code where a caption exists: an object type or a status
+// as stored ("ITEM", "RELEASED"), a field key ("ITEM.ITEM_KEY"), a document type ("DRAWING"), a
+// layout box's name ("TRACEPANEL", "SpaceLayout1"). Each finding once, as found.
+QStringList storedTextsIn(const QString& text);
 
 // ---- What the server holds ---------------------------------------------------------------
 
@@ -210,6 +219,10 @@ QString attributeValues(zyl::FlexGrid* grid, const QStringList& captions);
 // opens the editor, the text typed replaces the old one (an empty text clears it), Enter ends
 // the edit. False when no editor opened.
 bool editAttribute(zyl::FlexGrid* grid, const QString& caption, const QString& text);
+// The editor of the attribute with that caption, opened as the user opens it: the value's
+// cell clicked, then double-clicked (after the double-click interval when `pause`, so that
+// the two are not taken for one double click); null when the row or the editor is missing.
+QWidget* openAttributeEditor(zyl::FlexGrid* grid, const QString& caption, bool pause);
 
 // Mouse and keys on a grid (the row scrolled into sight first, as the user scrolls to it).
 void clickCell(zyl::FlexGrid* grid, int row, const QString& columnKey = QString(),
@@ -284,6 +297,8 @@ QString attributeValues(const WorkspaceWindow& workspace, const QStringList& cap
 
 // ---- The journey ---------------------------------------------------------------------------
 
+struct QueryManagerWindow;
+
 class Journey : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -305,6 +320,10 @@ protected:
 
     // The main window's tools (menus and tool bars, not the workspace windows').
     QAction* mainTool(const QStringList& path) const;
+    // Tools > Query Manager...: the object and its field chosen, the search's conditions
+    // cleared, the value typed and Enter, Find. The window as it then stands (not complete
+    // when it did not open).
+    QueryManagerWindow searchInQueryManager(const QString& object, const QString& field, const QString& value);
     // A workspace window's own tools (not its property pane's).
     QAction* workspaceTool(const WorkspaceWindow& workspace, const QStringList& path) const;
     // The main window becomes the active window, as when the user clicks into it.
@@ -313,7 +332,8 @@ protected:
     bool click(QAction* action, const QString& what);
 
     // The next modal dialog that shows must be the one named (object name or window title);
-    // `act` runs on it. Call before the click that opens it.
+    // `act` runs on it once it takes the user's input (a dialog that loads its page first is
+    // waited for). Call before the click that opens it.
     void onDialog(const QString& name, std::function<void(QDialog*)> act);
     // The same for a dialog of the task-list program: the next one that shows must have a title
     // that starts with `title`; `act` works it from outside.
@@ -349,6 +369,9 @@ protected:
     void expectSaveFile(const QString& fragment, const std::optional<QString>& answer);
     // The boxes of the journey so far ("title: text").
     QStringList boxes() const { return m_dialogs ? m_dialogs->boxesSince(0) : QStringList(); }
+    // The critical-error reports among them (the report's fixed form is a box's details), as
+    // "title: text / details".
+    QStringList criticalReports() const;
     JourneyDialogs& journeyDialogs() { return *m_dialogs; }
 
     // Starts a step of the journey (its name appears in failure texts), after checking the one

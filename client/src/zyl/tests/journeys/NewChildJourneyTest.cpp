@@ -93,11 +93,8 @@ TEST_F(Journey, NewChildLinkedWithFindNumberAndQuantityThenDeleted) {
     EXPECT_TRUE(childLinesOnServer(server()).isEmpty()) << childLinesOnServer(server()).join(", ").toStdString();
 
     step("Back in the collection: Delete the child");
-    // The structure opened from the collection was never saved: closing it asks, No keeps nothing.
-    onDialog(QStringLiteral("frmMsgResponse"), [](QDialog* dialog) {
-        EXPECT_TRUE(shownTexts(dialog).join(' ').contains(QStringLiteral("Do you want to save the changes")));
-        pressButton(dialog, QStringLiteral("No"));
-    });
+    // The structure was only opened from the collection (its line unlinked on the server, the
+    // workspace itself unchanged): it closes without a question.
     structure.window->close();
     EXPECT_TRUE(waitFor([&] { return workspaces().size() == 1; }, 5000));
     const WorkspaceWindow back = activeWorkspace(5000);

@@ -59,7 +59,7 @@ TEST_F(Journey, NewReferencedDocumentDuplicateAndDefaults) {
     });
     click(workspaceTool(pump, {QStringLiteral("New"), QStringLiteral("New referenced document")}),
           QStringLiteral("New > New referenced document"));
-    EXPECT_EQ(defaults, "DRAWING | CAD") << "the preferred defaults of a document";
+    EXPECT_EQ(defaults, "Drawing | CAD") << "the preferred defaults of a document, the type by its caption";
     const QMap<QString, QString> made =
         serverLook()
             .query(QStringLiteral("DOC"), {kNewDoc, QStringLiteral("DOC.DOC_NAME"), QStringLiteral("DOC.DOC_TYPE"), QStringLiteral("DOC.ORIGINATING_APP")},

@@ -129,4 +129,43 @@ TEST_F(Journey, QueryManagerFindsItemsAndOpensOneInAStructure) {
     EXPECT_TRUE(waitFor([&] { return !shownWindow(QStringLiteral("frmQueryManager")); }, 3000));
 }
 
+// OK says which rows it takes: all found while none is chosen, else the chosen ones; a double
+// click on a found row opens it in a structure workspace (the first command of its menu).
+TEST_F(Journey, TheQueryManagersOkTakesWhatItSaysAndADoubleClickOpensTheRow) {
+    ASSERT_TRUE(startAsAnna());
+    step("Tools > Query Manager...: Item is p-12*, Find");
+    const QueryManagerWindow qm = searchInQueryManager(QStringLiteral("Item"), QStringLiteral("Item"), QStringLiteral("p-12*"));
+    ASSERT_TRUE(qm.complete());
+    ASSERT_TRUE(waitFor([&] { return qm.results->topLevelItemCount() == 5; }, 5000)) << qm.outcome->text().toStdString();
+    EXPECT_EQ(qm.outcome->text(), "5 found. OK adds all 5 to a collection.");
+
+    step("A double click on P-1220: its structure opens; the window says OK takes that row alone");
+    QTreeWidgetItem* housing = nullptr;
+    for (int r = 0; r < qm.results->topLevelItemCount() && !housing; ++r)
+        if (qm.results->topLevelItem(r)->text(0) == QLatin1String("P-1220")) housing = qm.results->topLevelItem(r);
+    ASSERT_TRUE(housing);
+    const int before = int(workspaces().size());
+    const QPoint at = qm.results->visualItemRect(housing).center();
+    QTest::mouseClick(qm.results->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(qm.results->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_TRUE(waitFor([&] { return int(workspaces().size()) == before + 1; }, 5000)) << "a workspace opened";
+    const WorkspaceWindow opened = activeWorkspace(5000);
+    ASSERT_TRUE(opened.isValid());
+    EXPECT_TRUE(opened.title().startsWith(QStringLiteral("Item structure"))) << opened.title().toStdString();
+    EXPECT_EQ(visibleRows(opened.tree, {QStringLiteral("ITEM.ITEM_KEY")}).value(0), "P-1220");
+    EXPECT_EQ(qm.outcome->text(), "5 found. OK adds the 1 chosen to a collection.");
+
+    step("Nothing chosen, OK: a new collection of the five");
+    qm.results->clearSelection();
+    EXPECT_EQ(qm.outcome->text(), "5 found. OK adds all 5 to a collection.");
+    allowBox(QStringLiteral("The query has changed and is not saved."), zyl::vb::Yes);
+    pressButton(qm.window, QStringLiteral("OK"));
+    EXPECT_TRUE(waitFor([&] { return int(workspaces().size()) == before + 2; }, 5000)) << "a collection opened";
+    const WorkspaceWindow collection = activeWorkspace(5000);
+    ASSERT_TRUE(collection.isValid());
+    QStringList keys = visibleRows(collection.tree, {QStringLiteral("ITEM.ITEM_KEY")});
+    keys.sort();
+    EXPECT_EQ(keys, QStringList({"P-1200", "P-1210", "P-1211", "P-1220", "P-1221"}));
+}
+
 }  // namespace journeys

@@ -122,7 +122,7 @@ TEST_F(Journey, SaveWorkspaceCloseAndOpenItThreeWays) {
         QListWidgetItem* chosen = nullptr;
         for (int i = 0; i < list->count(); ++i) {
             listed << list->item(i)->text();
-            if (list->item(i)->text() == fileName) chosen = list->item(i);
+            if (list->item(i)->text().startsWith(fileName + QStringLiteral("  ("))) chosen = list->item(i);
         }
         ASSERT_TRUE(chosen) << listed.join(QStringLiteral(", ")).toStdString();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(chosen).center());

@@ -6,6 +6,10 @@
 //
 // And: the server comes back while the question waits (started again in another terminal);
 // Yes takes the session up again, and the tree and the property pane read the server again.
+//
+// And: the server stops while the attributes tab loads a row the user chose: one box, the
+// message of the lost connection in words; no second box of the tab's failure stacked on it, and
+// no text of the platform's error table anywhere.
 
 #include "JourneySupport.h"
 
@@ -116,6 +120,33 @@ TEST_F(Journey, ServerBackWhileTheQuestionWaitsYesReadsAgain) {
     EXPECT_TRUE(waitFor([&] { return statusPanel(QStringLiteral("keyTask")) == QLatin1String("1"); }, 8000))
         << "the task count is asked again: " << statusPanel(QStringLiteral("keyTask")).toStdString();
     EXPECT_EQ(boxes().size(), 1) << boxes().join(QStringLiteral("\n")).toStdString();
+}
+
+TEST_F(Journey, ServerStoppedWhileATabLoadsGivesOneBoxInWords) {
+    ASSERT_TRUE(startAsAnna());
+    step("an item structure on P-1000, the Attributes tab of the motor");
+    const WorkspaceWindow workspace = newWorkspace(QStringLiteral("Item structure"), QStringLiteral("Released"), QStringLiteral("P-1000"));
+    ASSERT_TRUE(workspace.isValid());
+    zyl::FlexGrid* tree = workspace.tree;
+    const QString key = QStringLiteral("ITEM.ITEM_KEY");
+    clickCell(tree, findRow(tree, key, QStringLiteral("P-1100")), key);
+    ASSERT_TRUE(showPaneTab(workspace, QStringLiteral("Attributes")));
+    EXPECT_TRUE(waitFor([&] { return attributeValues(workspace, {QStringLiteral("Item")}) == "P-1100"; }, 8000))
+        << attributeValues(workspace, {QStringLiteral("Item")}).toStdString();
+
+    step("the server stops; another row chosen, its attributes load: one box, that there is no connection");
+    stopServer();
+    expectBox(QStringLiteral("There is no connection to the server."), zyl::vb::No);
+    clickCell(tree, findRow(tree, key, QStringLiteral("P-1200")), key);
+    EXPECT_TRUE(waitFor([&] { return statusPanel(QStringLiteral("keyServerName")).contains(QStringLiteral("Not connected")); }, 8000))
+        << "the status bar: " << statusPanel(QStringLiteral("keyServerName")).toStdString();
+    EXPECT_TRUE(waitFor([&] { return paneReady(workspace); }, 8000)) << paneBusyWith(workspace).toStdString();
+    settle(300);
+    const QStringList told = boxes();
+    ASSERT_EQ(told.size(), 1) << told.join(QStringLiteral("\n")).toStdString();
+    EXPECT_TRUE(told.first().startsWith(QStringLiteral("Connection: There is no connection to the server.")))
+        << told.first().toStdString();
+    EXPECT_TRUE(storedTextsIn(told.first()).isEmpty()) << told.first().toStdString();
 }
 
 }  // namespace journeys

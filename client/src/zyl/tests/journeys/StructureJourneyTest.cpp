@@ -140,7 +140,7 @@ TEST_F(Journey, ItemStructureInEachModeExpandCollapseAndLevels) {
     step("Work-in-progress: a released item without a revision in work, then Released");
     // P-1100 has no revision in work: the dialog says so and which mode shows it, and stays open
     // with what the user chose; the mode changed to Released, OK opens it.
-    expectBox(QStringLiteral("No revision of ITEM \"P-1100\" opens in the Work-in-progress mode (RELEASED). "
+    expectBox(QStringLiteral("No revision of item \"P-1100\" opens in the Work-in-progress mode (released). "
                              "Open it in the Released mode."));
     const int before = int(workspaces().size());
     bool stayedOpen = false;

@@ -95,9 +95,11 @@ TEST_F(Journey, TaskListReassignsAStepOnceItIsTheUsers) {
     EXPECT_TRUE(waitFor([&] { return tool(tasks, {QStringLiteral("Reassign...")}).isEnabled(); }, 5000))
         << tool(tasks, {QStringLiteral("Reassign...")}).toolTip().toStdString();
     QStringList users;
-    onDialog(QStringLiteral("Reassign"), [&users](const Shown& dialog) {
+    QStringList dialogTexts;
+    onDialog(QStringLiteral("Reassign"), [&users, &dialogTexts](const Shown& dialog) {
         const Shown list = dialog.find(QStringLiteral("combo box"));
         ASSERT_TRUE(list) << dialog.dump().toStdString();
+        for (const Shown& label : dialog.findAll(QStringLiteral("label"))) dialogTexts << label.name();
         users = entriesOf(list);
         ASSERT_TRUE(chooseEntry(list, QStringLiteral("dave"))) << users.join(", ").toStdString();
         pressButton(dialog, QStringLiteral("OK"));
@@ -105,6 +107,10 @@ TEST_F(Journey, TaskListReassignsAStepOnceItIsTheUsers) {
     click(tool(tasks, {QStringLiteral("Actions"), QStringLiteral("Reassign...")}), QStringLiteral("Actions > Reassign..."));
     EXPECT_TRUE(waitFor([&] { return taskRowOf(tasks, order) < 0; }, 10000)) << shownTasks(tasks).join('\n').toStdString();
     EXPECT_TRUE(users.contains(QStringLiteral("carla"))) << users.join(", ").toStdString();
+    EXPECT_TRUE(dialogTexts.contains(QStringLiteral("Select the user to handle the Design review step:")))
+        << "the dialog names the step: " << dialogTexts.join(" / ").toStdString();
+    EXPECT_TRUE(waitFor([&] { return taskListDone(tasks) == QLatin1String("Step 20 of EO-1 handed to dave."); }, 5000))
+        << "the handing over is confirmed in one line: " << taskListDone(tasks).toStdString();
     EXPECT_EQ(stepTasks(server(), order, QStringLiteral("20")),
               (QStringList{"carla WITHDRAWN PICKUP=1", "dave OPEN PICKUP=0"}))
         << "the accepted review is dave's; carla's offer stays withdrawn";

@@ -189,6 +189,11 @@ QString taskListHint(const Shown& window) {
     return labels.size() > 1 ? labels.at(1).name() : QStringLiteral("(no hint shown)");
 }
 
+QString taskListDone(const Shown& window) {
+    const QList<Shown> labels = window.find(QStringLiteral("status bar")).findAll(QStringLiteral("label"));
+    return labels.size() > 2 ? labels.at(2).name() : QStringLiteral("(no line shown)");
+}
+
 QStringList taskListWindowLines(const QString& windowTitle, const QString& firstHeader) {
     const Shown window = taskListProgramWindow(windowTitle);
     for (const Shown& table : tablesIn(window))

@@ -51,6 +51,8 @@ Shown taskTabsPane(const Shown& window);
 // chosen task cannot be answered yet (empty when it can).
 QString taskListCounts(const Shown& window);
 QString taskListHint(const Shown& window);
+// What the last action did, as the status bar says it in one line ("" before any).
+QString taskListDone(const Shown& window);
 
 // Saves the task-list window's picture beside the journey's (test-report/journeys/<name>.png).
 void saveTaskListPicture(const Shown& window, const QString& name);

@@ -1,8 +1,8 @@
 // Journey: the trace pane of a structure. An item structure on P-1000 with the trace pane shown;
 // the user chooses P-1110, P-1100 and P-1110 again, then P-1110's Where used tab, which lists the
-// part that holds it on the server: the trace lists each part once, the one the tab listed last
-// as the newest (not greyed), the others greyed. A row chosen in the trace is chosen in the
-// structure.
+// parts above it on the server up to the top (P-1100, then both revisions of P-1000): the trace
+// lists each part's revision once, those the tab listed as the newest (not greyed), the others
+// greyed. A row chosen in the trace is chosen in the structure.
 //
 // In an item structure of the motor unit P-1100, which both revisions of the pump hold: its
 // Where used tab lists the two pumps, and the trace then lists them as the newest objects the
@@ -55,14 +55,15 @@ TEST_F(Journey, WhereUsedInTheTrace) {
         [&] {
             for (zyl::FlexGrid* grid : structure.propertyPane()->findChildren<zyl::FlexGrid*>())
                 if (grid->isVisible() && grid->ColIndex(kTraceKey) >= 0) used = grid;
-            return used && visibleRows(used, {kTraceKey, QStringLiteral("ITEM.REVISION")}) == QStringList{"P-1100 | A"};
+            return used && visibleRows(used, {kTraceKey, QStringLiteral("ITEM.REVISION")}) ==
+                               QStringList({"P-1100 | A", "P-1000 | A", "P-1000 | B"});
         },
         5000))
         << (used ? visibleRows(used, {kTraceKey, QStringLiteral("ITEM.REVISION")}).join(" / ").toStdString() : "no grid");
     EXPECT_EQ(itemLinesOnServer(server(), QStringLiteral("P-1100"), QStringLiteral("A")).filter(QStringLiteral("P-1110")).size(), 1)
         << "P-1100 A holds P-1110 on the server";
 
-    step("The trace pane shown again: each part once, P-1100, which the Where used tab listed last, the newest");
+    step("The trace pane shown again: each part's revision once, the parents the Where used tab listed the newest");
     click(tracePane, QStringLiteral("Trace pane"));
     click(tracePane, QStringLiteral("Trace pane"));
     QStringList rows;
@@ -73,9 +74,11 @@ TEST_F(Journey, WhereUsedInTheTrace) {
         },
         5000))
         << rows.join(" / ").toStdString();
-    for (const char* key : {"P-1000", "P-1110"})
-        EXPECT_EQ(rows.filter(QString::fromLatin1(key) + QStringLiteral(" |")).size(), 1) << key << ": " << rows.join(" / ").toStdString();
-    EXPECT_EQ(rows.filter(QStringLiteral("| False")), QStringList{"P-1100 | A | False"}) << "the others greyed";
+    for (const char* line : {"P-1000 | A |", "P-1000 | B |", "P-1110 | A |"})
+        EXPECT_EQ(rows.filter(QString::fromLatin1(line)).size(), 1) << line << ": " << rows.join(" / ").toStdString();
+    QStringList newest = rows.filter(QStringLiteral("| False"));
+    newest.sort();
+    EXPECT_EQ(newest, QStringList({"P-1000 | A | False", "P-1000 | B | False", "P-1100 | A | False"})) << "the others greyed";
     savePictures(QStringLiteral("trace"));
 
     step("P-1100 chosen in the trace: chosen in the structure");
@@ -171,6 +174,13 @@ TEST_F(Journey, WhereUsedParentsListedInTheTraceAndTheTabsRevisionFilter) {
     ASSERT_TRUE(click(all, QStringLiteral("Where used: All revisions")));
     EXPECT_TRUE(waitFor([&] { return parentRows(structure) == QStringList({"P-1000 | A", "P-1000 | B"}); }, 5000))
         << parentRows(structure).join(" / ").toStdString();
+
+    step("The stator P-1111 chosen: its Where used tab reaches the pump, level by level up to the top");
+    clickCell(structure.tree, findRow(structure.tree, kTraceKey, QStringLiteral("P-1111")), kTraceKey);
+    EXPECT_TRUE(waitFor(
+        [&] { return parentRows(structure) == QStringList({"P-1110 | A", "P-1100 | A", "P-1000 | A", "P-1000 | B"}); }, 5000))
+        << parentRows(structure).join(" / ").toStdString();
+    savePictures(QStringLiteral("-to-the-top"));
 }
 
 }  // namespace journeys

@@ -78,6 +78,7 @@ TEST_F(Journey, DispatchDateReachesTheOrderOrIsRefused) {
                 << "the values given stay";
             savePictures(QStringLiteral("-again"));
             ASSERT_TRUE(server().control(QStringLiteral("engine on")));
+            expectBox(QStringLiteral("The engineering order EO-30 is started"));
             pressButton(again, QStringLiteral("OK"));
         });
         pressButton(dialog, QStringLiteral("OK"));

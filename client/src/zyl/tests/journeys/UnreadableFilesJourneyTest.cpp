@@ -47,7 +47,7 @@ TEST_F(Journey, StartOnUnreadableFiles) {
     EXPECT_EQ(mainWindow()->windowTitle(), "ZYL PLM Client") << "the title from the resources";
     const QStringList shown = boxes();
     EXPECT_EQ(shown.size(), 2) << shown.join('\n').toStdString();
-    for (const QString& box : shown) EXPECT_FALSE(box.contains(QStringLiteral("critical error"))) << box.toStdString();
+    EXPECT_TRUE(criticalReports().isEmpty()) << criticalReports().join('\n').toStdString();
     EXPECT_TRUE(zyltest::readFile(config + "ClientConfig.xml").contains("<PortNumber>" + QByteArray::number(server().port())))
         << "the installation's settings";
     EXPECT_EQ(zyltest::readFile(config + "ClientConfig.xml.unreadable"), hostile);

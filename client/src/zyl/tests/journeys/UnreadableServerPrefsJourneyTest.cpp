@@ -55,7 +55,7 @@ TEST_F(UnreadableServerPrefsJourney, LoginFetchesUnreadablePreferences) {
     step("one box, no critical error");
     const QStringList shown = boxes();
     EXPECT_EQ(shown.size(), 1) << shown.join('\n').toStdString();
-    for (const QString& box : shown) EXPECT_FALSE(box.contains(QStringLiteral("critical error"))) << box.toStdString();
+    EXPECT_TRUE(criticalReports().isEmpty()) << criticalReports().join('\n').toStdString();
 }
 
 }  // namespace journeys

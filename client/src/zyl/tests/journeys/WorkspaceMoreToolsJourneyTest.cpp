@@ -497,22 +497,37 @@ TEST_F(Journey, TheOwnerProjectChosenWithTheKeysFromAListOfOne) {
 TEST_F(Journey, ModificationsWindowAndItsToolBar) {
     ASSERT_TRUE(startAsAnna());
 
-    step("The main menu's Modifications: the modifications window with the project's modifications");
-    click(mainTool({QStringLiteral("Modifications")}), QStringLiteral("Modifications"));
+    step("The main menu's Modifications, Show Modifications...: the modifications window with the project's modifications");
+    QAction* menu = mainTool({QStringLiteral("Modifications")});
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(menu->menu()) << "a menu, not a command that acts at once";
+    click(mainTool({QStringLiteral("Modifications"), QStringLiteral("Show Modifications...")}),
+          QStringLiteral("Modifications > Show Modifications..."));
     QWidget* window = nullptr;
     ASSERT_TRUE(waitFor([&] { return (window = shownWindow(QStringLiteral("frmModSpace"))) != nullptr; }, 5000));
+    // The list of the modifications: the grid of their identifiers (the property pane beside it
+    // holds a grid of its own).
+    const QString id = QStringLiteral("MODIFICATION.MODIFICATION_ID");
     zyl::FlexGrid* grid = nullptr;
     for (zyl::FlexGrid* g : window->findChildren<zyl::FlexGrid*>())
-        if (g->isVisible() && !grid) grid = g;
+        if (g->isVisible() && !grid && g->ColIndex(id) >= 0) grid = g;
     ASSERT_TRUE(grid);
-    const QString id = QStringLiteral("MODIFICATION.MODIFICATION_ID");
     EXPECT_TRUE(waitFor([&] { return findRow(grid, id, QStringLiteral("MOD-1")) >= 0; }, 5000)) << everyCell(grid).join(" / ").toStdString();
     savePictures(QStringLiteral("-modifications"));
     const QStringList tools = toolCaptions(window);
     EXPECT_TRUE(tools.contains(QStringLiteral("Refresh"))) << tools.join(" / ").toStdString();
 
-    step("A modification chosen, Display attributes: its attributes shown");
+    step("A modification chosen: the property pane beside the list shows its attributes");
     clickCell(grid, findRow(grid, id, QStringLiteral("MOD-1")), id);
+    const auto paneShows = [&](const QString& text) {
+        for (zyl::FlexGrid* g : window->findChildren<zyl::FlexGrid*>())
+            if (g != grid && g->isVisible() && everyCell(g).join(QStringLiteral(" / ")).contains(text)) return true;
+        return false;
+    };
+    EXPECT_TRUE(waitFor([&] { return paneShows(QStringLiteral("Housing rework")); }, 5000)) << "the property pane stays empty";
+    savePictures(QStringLiteral("-modification-attributes"));
+
+    step("Display attributes: its attributes shown in their dialog");
     QString description;
     onDialog(QStringLiteral("frmAttributes"), [&](QDialog* dialog) {
         auto* attributes = dialog->findChild<zyl::FlexGrid*>(QStringLiteral("fg"));

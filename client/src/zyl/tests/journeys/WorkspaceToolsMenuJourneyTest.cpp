@@ -219,6 +219,7 @@ TEST_F(Journey, CustomizeTheWorkspaceItsTabsAndFieldsKeptAfterSaving) {
         shownTab = toolsShownTab(dialog);
         auto* tracePane = dialog->findChild<QCheckBox*>(QStringLiteral("chkTRACEPANEL"));
         ASSERT_TRUE(tracePane);
+        EXPECT_EQ(tracePane->text(), "Trace pane") << "the pane by its caption";
         EXPECT_FALSE(tracePane->isChecked());
         QTest::mouseClick(tracePane, Qt::LeftButton, Qt::NoModifier, QPoint(8, tracePane->height() / 2));
         EXPECT_TRUE(tracePane->isChecked());

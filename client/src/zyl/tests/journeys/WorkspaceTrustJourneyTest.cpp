@@ -1,6 +1,7 @@
 // Journeys: the workspace's commands do what the user expects of them and nothing else.
 // Check out is offered on a released revision only, and leaves the user on the new revision.
-// New in a structure keeps the structure the user works in. A new child's line shows its find
+// New in a structure shows the new object as the structure's root. Only a workspace the user
+// changed (or made himself) asks to be saved when it closes. A new child's line shows its find
 // number and quantity at once. A structure whose objects a collection beside it checked out
 // says it is out of date until it is refreshed. The Window menu marks the active window, and
 // Cascade and Tile keep the windows at a size to work in, with the panes the user chose.
@@ -17,6 +18,8 @@
 #include <QMenu>
 #include <QListWidget>
 #include <QTableWidget>
+#include <QLineEdit>
+#include <QTreeWidget>
 #include <QTest>
 
 namespace journeys {
@@ -60,16 +63,13 @@ TEST_F(Journey, CheckOutOnlyFromAReleasedRevisionAndTheRowStaysOnTheNewOne) {
     EXPECT_FALSE(checkOut->isEnabled()) << "P-1100 B is in work: no second check-out";
 }
 
-TEST_F(Journey, NewInAStructureKeepsTheStructureShown) {
+TEST_F(Journey, NewInAStructureShowsTheNewObjectAsItsRoot) {
     ASSERT_TRUE(startAsAnna());
-    step("an item structure on P-1000, in work");
+    step("an item structure on P-1000, released");
     const WorkspaceWindow workspace =
-        newWorkspace(QStringLiteral("Item structure"), QStringLiteral("Work-in-progress"), QStringLiteral("P-1000"));
+        newWorkspace(QStringLiteral("Item structure"), QStringLiteral("Released"), QStringLiteral("P-1000"));
     ASSERT_TRUE(workspace.isValid());
     zyl::FlexGrid* tree = workspace.tree;
-    const QStringList before = visibleRows(tree, {kKey, kRevisionColumn});
-    ASSERT_GE(before.size(), 2) << before.join(QStringLiteral(" / ")).toStdString();
-    const QString title = workspace.title();
     clickCell(tree, findRow(tree, kKey, QStringLiteral("P-1000")), kKey);
 
     step("New > New: a new item, P-9100");
@@ -82,11 +82,63 @@ TEST_F(Journey, NewInAStructureKeepsTheStructureShown) {
     });
     ASSERT_TRUE(click(workspaceTool(workspace, {QStringLiteral("New"), QStringLiteral("New")}), QStringLiteral("New > New")));
 
-    step("the item is on the server; the structure of P-1000 is still the one shown");
+    step("the item is on the server and is the structure's root, chosen, in the property pane; its tools offered");
     EXPECT_EQ(serverLook().revisions(QStringLiteral("P-9100")), QStringList{QStringLiteral("A UNDEFINED")});
-    EXPECT_EQ(visibleRows(tree, {kKey, kRevisionColumn}).value(0), before.value(0));
-    EXPECT_EQ(visibleRows(tree, {kKey, kRevisionColumn}), before);
-    EXPECT_EQ(workspace.title(), title);
+    EXPECT_TRUE(waitFor([&] { return visibleRows(tree, {kKey, kRevisionColumn}) == QStringList{QStringLiteral("P-9100 | A")}; }, 5000))
+        << visibleRows(tree, {kKey, kRevisionColumn}).join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(currentRow(tree), QStringLiteral("P-9100 | A"));
+    EXPECT_TRUE(waitFor([&] { return paneReady(workspace); }, 5000)) << paneBusyWith(workspace).toStdString();
+    EXPECT_TRUE(waitFor([&] { return attributeValues(workspace, {QStringLiteral("Item"), QStringLiteral("Name")}) ==
+                                     QLatin1String("P-9100 | Spacer ring"); }, 5000))
+        << attributeValues(workspace, {QStringLiteral("Item"), QStringLiteral("Name")}).toStdString();
+    EXPECT_TRUE(workspace.title().contains(QStringLiteral("Work-in-progress"))) << workspace.title().toStdString();
+    QStringList offered;
+    for (const ReachableTool& t : reachableTools(workspace.form))
+        if (t.path.last() == QLatin1String("New child") || t.path.last() == QLatin1String("Check in"))
+            offered << t.path.join(QStringLiteral(" > ")) + (t.reachable() ? QString() : QStringLiteral(" (off)"));
+    offered.sort();
+    EXPECT_EQ(offered, QStringList({"Check in", "New > New child"})) << "a child may be made below the new item in work, and it may be checked in";
+    savePictures(QStringLiteral("-new-root"));
+}
+
+// Workspaces opened for the user (a row opened in a structure, a query result opened as a
+// structure, an empty new order collection) close without a question; the one he changed asks.
+TEST_F(Journey, OnlyAChangedWorkspaceAsksToBeSavedWhenItCloses) {
+    ASSERT_TRUE(startAsAnna());
+    step("an item collection on P-1220; P-1220 opened in a structure from its row");
+    const WorkspaceWindow collection = newWorkspace(QStringLiteral("Item collection"), QString(), QStringLiteral("P-1220"));
+    ASSERT_TRUE(collection.isValid());
+    clickCell(collection.tree, findRow(collection.tree, kKey, QStringLiteral("P-1220")), kKey);
+    const int before = int(workspaces().size());
+    click(workspaceTool(collection, {QStringLiteral("Open in structure")}), QStringLiteral("Open in structure"));
+    ASSERT_TRUE(waitFor([&] { return int(workspaces().size()) == before + 1; }, 5000));
+
+    step("Tools > Query Manager...: P-1100 found and opened in a structure workspace");
+    const QueryManagerWindow qm = searchInQueryManager(QStringLiteral("Item"), QStringLiteral("Item"), QStringLiteral("P-1100"));
+    ASSERT_TRUE(qm.complete());
+    ASSERT_TRUE(waitFor([&] { return qm.results->topLevelItemCount() == 1; }, 5000));
+    QTreeWidgetItem* found = qm.results->topLevelItem(0);
+    qm.results->setCurrentItem(found);
+    EXPECT_TRUE(chooseFromContextMenu(qm.results->viewport(), qm.results->visualItemRect(found).center(),
+                                      QStringLiteral("Open in Structure Workspace")));
+    ASSERT_TRUE(waitFor([&] { return int(workspaces().size()) == before + 2; }, 5000));
+    allowBox(QStringLiteral("The query has changed and is not saved."), zyl::vb::Yes);
+    qm.window->close();
+
+    step("an empty engineering order collection");
+    const WorkspaceWindow orders = newWorkspace(QStringLiteral("Engineering order collection"), QString(), QString());
+    ASSERT_TRUE(orders.isValid());
+
+    step("File > Close All Workspaces: one question, for the collection the user made; No");
+    QStringList asked;
+    onDialog(QStringLiteral("frmMsgResponse"), [&](QDialog* dialog) {
+        asked << shownTexts(dialog).join(QStringLiteral(" / "));
+        pressButton(dialog, QStringLiteral("No"));
+    });
+    click(mainTool({QStringLiteral("File"), QStringLiteral("Close All Workspaces")}), QStringLiteral("File > Close All Workspaces"));
+    EXPECT_TRUE(waitFor([&] { return workspaces().isEmpty(); }, 5000)) << "every window closed";
+    ASSERT_EQ(asked.size(), 1) << asked.join(QStringLiteral("\n")).toStdString();
+    EXPECT_TRUE(asked.first().contains(QStringLiteral("Item collection"))) << asked.first().toStdString();
 }
 
 TEST_F(Journey, ANewChildsLineShowsItsFindNumberAndQuantityAtOnce) {
@@ -123,40 +175,44 @@ TEST_F(Journey, ANewChildsLineShowsItsFindNumberAndQuantityAtOnce) {
     EXPECT_EQ(itemLinesOnServer(server(), QStringLiteral("P-1550"), QStringLiteral("A")), QStringList{QStringLiteral("P-9200 | 50")});
 }
 
-TEST_F(Journey, AStructureSaysItIsOutOfDateWhenACollectionBesideItChangedItsObjects) {
+TEST_F(Journey, ACheckOutInOneWindowShowsInAnotherWithoutRefresh) {
     ASSERT_TRUE(startAsAnna());
-    step("a structure of P-1000 and a collection of P-1110 side by side");
+    step("a structure of P-1000, P-1200 closed and the stator chosen; a collection of P-1110 beside it");
     const WorkspaceWindow structure =
         newWorkspace(QStringLiteral("Item structure"), QStringLiteral("Released"), QStringLiteral("P-1000"));
     ASSERT_TRUE(structure.isValid());
-    ASSERT_GE(findRow(structure.tree, kKey, QStringLiteral("P-1110")), 0)
-        << visibleRows(structure.tree, {kKey}).join(QStringLiteral(" ")).toStdString();
+    zyl::FlexGrid* tree = structure.tree;
+    const auto chosenKey = [tree] {
+        const int row = tree->model()->Row();
+        return row < 1 ? QString() : tree->TextMatrix(row, tree->ColIndex(kKey));
+    };
+    ASSERT_GE(findRow(tree, kKey, QStringLiteral("P-1110")), 0) << visibleRows(tree, {kKey}).join(QStringLiteral(" ")).toStdString();
+    clickNodeButton(tree, findRow(tree, kKey, QStringLiteral("P-1200")));
+    ASSERT_EQ(nodeSign(tree, findRow(tree, kKey, QStringLiteral("P-1200"))), '+');
+    clickCell(tree, findRow(tree, kKey, QStringLiteral("P-1111")), kKey);
+    ASSERT_EQ(chosenKey(), QStringLiteral("P-1111"));
+    const QStringList shownBefore = visibleRows(tree, {kKey});
     const WorkspaceWindow other = newWorkspace(QStringLiteral("Item collection"), QString(), QStringLiteral("P-2010"));
     const WorkspaceWindow collection = newWorkspace(QStringLiteral("Item collection"), QString(), QStringLiteral("P-1110"));
     ASSERT_TRUE(other.isValid() && collection.isValid());
-    EXPECT_FALSE(structure.title().contains(QStringLiteral("out of date"))) << structure.title().toStdString();
 
     step("in the collection: Check out P-1110");
     clickCell(collection.tree, findRow(collection.tree, kKey, QStringLiteral("P-1110")), kKey);
     ASSERT_TRUE(click(workspaceTool(collection, {QStringLiteral("Check out")}), QStringLiteral("Check out")));
     EXPECT_EQ(serverLook().revisions(QStringLiteral("P-1110")), (QStringList{"A UNDER_CHANGE", "B UNDEFINED"}));
 
-    step("the structure says it is out of date; the collection of P-2010 does not");
-    EXPECT_TRUE(waitFor([&] { return structure.title().contains(QStringLiteral("out of date")); }, 3000))
-        << structure.title().toStdString();
-    bringToFront(structure);
-    savePictures(QStringLiteral("-out-of-date"));
+    step("the structure shows the change by itself: P-1110 under change, P-1200 still closed, the stator still chosen");
+    const QStringList statusColumns{kKey, QStringLiteral("ITEM.REVISION"), QStringLiteral("ITEM.STATUS")};
+    EXPECT_TRUE(waitFor([&] { return visibleRows(tree, statusColumns).contains(QStringLiteral("P-1110 | A | UNDER_CHANGE")); }, 5000))
+        << visibleRows(tree, statusColumns).join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(visibleRows(tree, {kKey}), shownBefore) << "the same nodes open and closed";
+    EXPECT_EQ(nodeSign(tree, findRow(tree, kKey, QStringLiteral("P-1200"))), '+');
+    EXPECT_EQ(chosenKey(), QStringLiteral("P-1111"));
+    EXPECT_FALSE(structure.title().contains(QStringLiteral("out of date"))) << structure.title().toStdString();
     EXPECT_FALSE(other.title().contains(QStringLiteral("out of date"))) << other.title().toStdString();
-    EXPECT_FALSE(collection.title().contains(QStringLiteral("out of date"))) << collection.title().toStdString();
-
-    step("Refresh in the structure: the change shows, the mark goes");
     bringToFront(structure);
-    ASSERT_TRUE(click(workspaceTool(structure, {QStringLiteral("Refresh")}), QStringLiteral("Refresh")));
-    EXPECT_TRUE(waitFor([&] { return !structure.title().contains(QStringLiteral("out of date")); }, 3000))
-        << structure.title().toStdString();
-    const int row = findRow(structure.tree, kKey, QStringLiteral("P-1110"));
-    ASSERT_GE(row, 0);
-    EXPECT_EQ(structure.tree->TextMatrix(row, structure.tree->ColIndex(QStringLiteral("ITEM.STATUS"))), QStringLiteral("UNDER_CHANGE"));
+    savePictures(QStringLiteral("-followed"));
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(QStringLiteral("\n")).toStdString();
 }
 
 TEST_F(Journey, TheWindowMenuMarksTheActiveWindowAndCascadeAndTileKeepTheWindowsWhole) {

@@ -1,8 +1,10 @@
 // The typed proxies of the interfaces that travel between programs: the objects a host hands
-// out (its request builder, its communication wrapper, its object definitions) reach another
+// out (its request builder, its communication wrapper, its object definitions, the Host itself) reach another
 // program as proxies of RemoteObject, and the callers there obtain them as the interface
 // (zyl::objectAs). Each member forwards to the remote call by its own name, with the arguments
 // in their order.
+
+#include "TypedProxies.h"
 
 #include "ObjectAs.h"
 #include "Variant.h"
@@ -90,15 +92,19 @@ TypedProxyFactory make() {
     return [](QObject* target) -> QObject* { return new Proxy(target); };
 }
 
-const bool typedProxiesRegistered = [] {
-    registerTypedProxy(IclsRequest_iid, make<RequestProxy>());
-    registerTypedProxy(IclsCommWrapper_iid, make<CommWrapperProxy>());
-    registerTypedProxy(IObjectDefinitions_iid, make<ObjectDefinitionsProxy>());
-    registerTypedProxy(IHostServices_iid, make<HostServicesProxy>());
-    return true;
-}();
-
 }  // namespace
+
+void registerTypedProxies() {
+    static const bool registered = [] {
+        registerTypedProxy(IclsRequest_iid, make<RequestProxy>());
+        registerTypedProxy(IclsCommWrapper_iid, make<CommWrapperProxy>());
+        registerTypedProxy(IObjectDefinitions_iid, make<ObjectDefinitionsProxy>());
+        registerTypedProxy(IHostServices_iid, make<HostServicesProxy>());
+        return true;
+    }();
+    (void)registered;
+}
+
 }  // namespace zyl
 
 #include "TypedProxies.moc"
