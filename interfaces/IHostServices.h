@@ -60,6 +60,19 @@ public:
 #define IPluginCaller_iid "org.zyl.core.IPluginCaller/1.0"
 Q_DECLARE_INTERFACE(IPluginCaller, IPluginCaller_iid)
 
+// A function plug-in, or another component a caller hands itself to as its `CallingClass`
+// (the direct-link chooser, the file tool kit, ...).
+class IPluginComponent {
+public:
+    virtual ~IPluginComponent() = default;
+
+    virtual QObject* CallingClass() const = 0;
+    virtual void setCallingClass(QObject* caller) = 0;
+};
+
+#define IPluginComponent_iid "org.zyl.core.IPluginComponent/1.0"
+Q_DECLARE_INTERFACE(IPluginComponent, IPluginComponent_iid)
+
 namespace zyl {
 
 // The host's shared objects. A host that implements IHostServices is asked through it; any
@@ -95,6 +108,18 @@ inline QObject* hostOf(const QVariant& host) {
     if (!object) vbRaise(IsNothing(host) ? err::ObjectVariableNotSet : err::ObjectRequired);
     return object;
 }
+// Hands a component its caller: through IPluginComponent when the component implements it, by
+// the member's name otherwise (a plug-in of another maker, a script's object); 91 for no
+// component.
+inline void handCallingClass(QObject* component, QObject* caller) {
+    if (!component) vbRaise(err::ObjectVariableNotSet);
+    if (IPluginComponent* typed = objectAsOrNull<IPluginComponent>(component)) {
+        typed->setCallingClass(caller);
+        return;
+    }
+    SetProperty(component, QStringLiteral("CallingClass"), vbObject(caller));
+}
+
 inline QObject* hostRequest(const QVariant& host) { return hostRequest(hostOf(host)); }
 inline QObject* hostSharedRes(const QVariant& host) { return hostSharedRes(hostOf(host)); }
 inline QObject* hostObjDef(const QVariant& host) { return hostObjDef(hostOf(host)); }

@@ -30,6 +30,11 @@ Q_DECLARE_INTERFACE(IHostedComponent, IHostedComponent_iid)
 
 namespace zyl {
 
+// The component as the interface; 91 for none, 13 for an object of another kind.
+inline IHostedComponent& hostedComponent(QObject* component) {
+    return *objectAs<IHostedComponent>(component, QStringLiteral("the hosted component"));
+}
+
 // Hands the component the host and the communication wrapper, in that order; 91 for no
 // component.
 inline void handHostAndComm(QObject* component, QObject* host, QObject* comm) {

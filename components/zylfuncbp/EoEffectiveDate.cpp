@@ -1,6 +1,7 @@
 // The change of an engineering order's effective date.
 
 #include "EoEffectiveDate.h"
+#include "CommResponse.h"
 #include "IHostServices.h"
 #include "ICommWrapper.h"
 #include "IRequest.h"
@@ -30,7 +31,7 @@ QString eoDateOrderDate(QObject* workspace) {
 
 // The text of the first message of the first method response, else of the reply's own.
 QString eoDateRefusal(QObject* comm) {
-    auto* response = dynamic_cast<ICommResponse*>(zyl::toObject(zyl::GetProperty(comm, QStringLiteral("Response"))));
+    auto* response = dynamic_cast<ICommResponse*>(zyl::commResponse(comm));
     if (!response)
         return QString();
     const zyl::Collection methods = response->MethodResponses();

@@ -4,6 +4,7 @@
 #include "CommResponse.h"
 #include "IHostServices.h"
 #include "ICommWrapper.h"
+#include "IAttributesControl.h"
 #include "IAttributesDialog.h"
 #include "IRequest.h"
 #include "modUserText.h"
@@ -112,21 +113,22 @@ bool Iclsfuncobjs::showAttributes(int mode, const QString& flag, bool withRow) {
             presets.set(0, 1, proposed);
             zyl::Collection buffer;
             buffer.Add(zyl::vbArray(presets), QStringLiteral("OBJECT_VALUES"));
-            zyl::SetProperty(dialog.get(), QStringLiteral("Buffer"), QVariant::fromValue(buffer));
+            zyl::attributesDialog(dialog.get()).setBuffer(buffer);
         }
     }
     const QVariant omitted = zyl::vbMissing();
     const bool done = zyl::attributesDialog(dialog.get())
                           .ShowByObject(type, mode, flag, keys, values, omitted, omitted, omitted, omitted, omitted,
                                         omitted, zyl::vbObject(zyl::PluginCaller(caller()).comm()), zyl::vbObject(zyl::PluginCaller(caller()).host()));
-    if (QObject* control = zyl::toObject(zyl::GetProperty(dialog.get(), QStringLiteral("objData")))) {
+    if (QObject* control = zyl::attributesDialog(dialog.get()).objData()) {
         // The control's response goes with the dialog: its reply text is kept.
-        const QVariant response = zyl::GetProperty(control, QStringLiteral("LastActionResponse"));
+        IAttributesControl& attributes = zyl::attributesControl(control);
+        const QVariant response = attributes.LastActionResponse();
         m_lastResult = zyl::IsObject(response) && zyl::toObject(response)
                            ? QVariant(zyl::vbText(zyl::GetProperty(response, QStringLiteral("strResult"))))
                            : response;
-        m_objectKeys = zyl::GetProperty(control, QStringLiteral("ObjectKeys"));
-        m_objectValues = zyl::GetProperty(control, QStringLiteral("ObjectValues"));
+        m_objectKeys = attributes.ObjectKeys();
+        m_objectValues = attributes.ObjectValues();
     }
     return done;
 }
@@ -183,7 +185,7 @@ bool Iclsfuncobjs::updateObjects(const QString& type, const zyl::Collection& sel
              .ShowByData(type, 4, QStringLiteral("UI_ENABLED_MULTI"), omitted, omitted, omitted,
                          zyl::vbObject(zyl::PluginCaller(caller()).comm()), zyl::vbObject(zyl::PluginCaller(caller()).host())))
         return false;
-    const QList<QPair<QString, QString>> values = valuesToUpdate(zyl::GetProperty(dialog.get(), QStringLiteral("arrGridData")));
+    const QList<QPair<QString, QString>> values = valuesToUpdate(zyl::attributesDialog(dialog.get()).arrGridData());
     if (values.isEmpty() || selection.Count() < 2)
         return false;
     zyl::VbArray valueTable = zyl::VbArray::make2(0, int(values.size()) - 1, 0, 1);

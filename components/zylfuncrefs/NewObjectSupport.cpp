@@ -72,19 +72,20 @@ QVariant presetTable(const QVariant& fields) {
 
 QVariant askNewObject(const LinkCaller& caller, const QString& type, const QVariant& presets) {
     const std::shared_ptr<QObject> attributes = zyl::CreateObject(QStringLiteral("zylAttrs.IclsAttributes"));
+    IAttributesDialog& dialog = zyl::attributesDialog(attributes.get());
     // Only the values: the object is made with its link in one request afterwards.
-    zyl::SetProperty(attributes.get(), QStringLiteral("SaveOnOK"), false);
+    dialog.setSaveOnOK(false);
     if (zyl::IsArray(presets)) {
         zyl::Collection buffer;
         buffer.Add(presets, QStringLiteral("OBJECT_VALUES"));
-        zyl::SetProperty(attributes.get(), QStringLiteral("Buffer"), QVariant::fromValue(buffer));
+        dialog.setBuffer(buffer);
     }
     const QVariant omitted = zyl::vbMissing();
-    if (!zyl::attributesDialog(attributes.get())
+    if (!dialog
              .ShowByObject(type, 1, QStringLiteral("UI_ENABLED_CREATE"), omitted, omitted, omitted, omitted, omitted,
                            omitted, omitted, omitted, zyl::vbObject(caller.comm()), zyl::vbObject(caller.host())))
         return QVariant();
-    const QVariant rows = zyl::GetProperty(attributes.get(), QStringLiteral("arrGridData"));
+    const QVariant rows = dialog.arrGridData();
     return zyl::IsArray(rows) ? rows : QVariant();
 }
 

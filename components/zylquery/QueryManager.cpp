@@ -1,4 +1,5 @@
 #include "QueryManager.h"
+#include "IHostedComponent.h"
 #include "CommResponse.h"
 
 #include "zylquery.h"
@@ -1108,8 +1109,9 @@ void QueryManager::viewResultFile(const QString& operation) {
     QObject::connect(file.get(), SIGNAL(ProgEvent(QString, QString, QString, QString)), this,
                      SLOT(resultFileFetched(QString, QString, QString, QString)));
     clsCommWrapper2 comm;
-    if (QObject* host = m_results.Host()) zyl::SetProperty(file.get(), QStringLiteral("Host"), zyl::vbObject(host));
-    zyl::SetProperty(file.get(), QStringLiteral("Comm"), zyl::vbObject(&comm));
+    // The Host only when the results have one (the file component keeps its own otherwise).
+    if (QObject* host = m_results.Host()) zyl::hostedComponent(file.get()).setHost(host);
+    zyl::hostedComponent(file.get()).setComm(&comm);
     const QString route = m_object == QLatin1String("DOC") ? QStringLiteral("FILE") : QStringLiteral("DOC");
     zyl::CallByName(file.get(), operation, QVariantList{keyNames, keyValues, 0, m_object, route, QStringLiteral("BP")});
     QObject::disconnect(file.get(), nullptr, this, nullptr);

@@ -77,9 +77,9 @@ void MainFrame::UpdateContactInfo() {
         clsSharedRes* res = modGlobals::SharedRes();
         if (!res)
             throw zyl::VbError(zyl::err::ObjectVariableNotSet, QStringLiteral("Object variable or With block variable not set"));
-        zyl::SetProperty(attributes.get(), QStringLiteral("Caption"), res->strResString(QStringLiteral("LBL_UPDATE_USER")));
-        zyl::attributesDialog(attributes.get())
-            .ShowByObject(QStringLiteral("USERS"), 2, QStringLiteral("UI_ENABLED_UPDATE"), keyNames, keyValues);
+        IAttributesDialog& dialog = zyl::attributesDialog(attributes.get());
+        dialog.setCaption(res->strResString(QStringLiteral("LBL_UPDATE_USER")));
+        dialog.ShowByObject(QStringLiteral("USERS"), 2, QStringLiteral("UI_ENABLED_UPDATE"), keyNames, keyValues);
     } catch (const zyl::VbError& error) {
         ModGeneral::ShowCriticalError(error, QStringLiteral("MainFrame:UpdateContactInfo"));
     }

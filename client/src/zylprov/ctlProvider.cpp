@@ -103,7 +103,7 @@ QObject* ctlProvider::sharedRes() const {
 void ctlProvider::Init(const QVariant& XmlSection) {
     QObject* owner = container();
     if (!owner) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The tab has no container."));
-    m_host = zyl::toObject(zyl::GetProperty(owner, QStringLiteral("Host")));
+    m_host = zyl::PluginCaller(owner).host();
     m_comm = zyl::toObject(zyl::GetProperty(owner, QStringLiteral("Comm")));
     m_objRequest = zyl::hostRequest(m_host.data());
     setSupplierVisibility(zyl::CBool(zyl::GetProperty(m_host.data(), QStringLiteral("SupplierPartNo"))));

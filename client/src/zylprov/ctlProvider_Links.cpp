@@ -283,9 +283,10 @@ void ctlProvider::updateLink(int which) {
         AddToBuffer(buffer, QStringLiteral("ARR_CHILD_LINK_DATA"), completed);
         lnkRequireSection(QString::fromLatin1(kind.section));
         std::shared_ptr<QObject> dialog = zyl::CreateObject(QStringLiteral("zyldialog.Iclsdialog"));
-        zyl::SetProperty(dialog.get(), QStringLiteral("CallingClass"), zyl::vbObject(this));
-        zyl::SetProperty(dialog.get(), QStringLiteral("Buffer"), QVariant::fromValue(buffer));
-        const QVariant done = zyl::dialogHost(dialog.get()).Showdialog(QString::fromLatin1(kind.section));
+        Iclsdialog& host = zyl::dialogHost(dialog.get());
+        host.setCallingClass(this);
+        host.setBuffer(buffer);
+        const QVariant done = host.Showdialog(QString::fromLatin1(kind.section));
         if (zyl::CBool(done)) {
             if (which == 0) {
                 const QString firm = g->TextMatrix(row, g->ColIndex(QStringLiteral("MANUFACTURERS.FIRM_ID")));

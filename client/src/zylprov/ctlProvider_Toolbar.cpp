@@ -20,6 +20,7 @@
 
 #include "Dispatch.h"
 #include "ICommandBars.h"
+#include "ObjectAs.h"
 #include "Logging.h"
 #include "Variant.h"
 #include "VbError.h"
@@ -93,12 +94,11 @@ void ctlProvider::BuildToolbar() {
         const QString userType = zyl::hostUserType(m_host.data());
         const QString strRemoveActions = rules.IAuthorization_getRemoveActionByUser(userType);
         const QString strValidCommands = getParamValue(QStringLiteral("VALID_COMMANDS"));
-        QObject* cb = Cbars();
-        zyl::SetProperty(cb, QStringLiteral("ZylAuth"), QVariant::fromValue(auth));
+        ITabCommandBars& cb = zyl::tabCommandBars(Cbars());
+        cb.setZylAuth(auth);
         const QString project = zyl::vbText(zyl::GetProperty(m_host.data(), QStringLiteral("projectID")));
-        zyl::SetProperty(cb, QStringLiteral("NoneProject"), project.trimmed().isEmpty());
-        zyl::SetProperty(cb, QStringLiteral("DisableNoneProject"),
-                         rules.IAuthorization_getActionsNoneProject(m_objectType));
+        cb.setNoneProject(project.trimmed().isEmpty());
+        cb.setDisableNoneProject(rules.IAuthorization_getActionsNoneProject(m_objectType));
         if (!m_toolBars) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The tab has no tool-bar control."));
         zyl::tabCommandBars(cb).BuildToolBar(strFile, m_toolBarsObject.get(), strToolbarName, strRemoveActions,
                                              zyl::vbMissing(), strValidCommands, false);
@@ -132,7 +132,7 @@ void ctlProvider::getActionMapping(const QString& strFile) {
 
 void ctlProvider::onToolClick(QObject* tool) {
     try {
-        const QString tag = zyl::vbText(zyl::GetProperty(tool, QStringLiteral("TagVariant")));
+        const QString tag = zyl::objectAs<IActiveTool>(tool)->TagVariant();
         ButtonOperation(tbField(tag, 1));
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlProvider:SSActiveToolBars1_ToolClick"));
@@ -141,7 +141,7 @@ void ctlProvider::onToolClick(QObject* tool) {
 
 void ctlProvider::onToolDropDown(QObject* tool, int, int) {
     try {
-        const QString tag = zyl::vbText(zyl::GetProperty(tool, QStringLiteral("TagVariant")));
+        const QString tag = zyl::objectAs<IActiveTool>(tool)->TagVariant();
         const QString menu = tbField(tag, 3);
         if (!menu.isEmpty()) popupMenu(menu);
     } catch (...) {
@@ -406,7 +406,7 @@ void ctlProvider::fgManufacturer_MouseUp(qint16 Button, qint16, double, double) 
         return;
     }
     QObject* cb = Cbars();
-    zyl::SetProperty(cb, QStringLiteral("ToolBar"), QVariant::fromValue(m_toolBarsObject.get()));
+    zyl::tabCommandBars(cb).setToolBar(m_toolBarsObject.get());
     zyl::tabCommandBars(cb).ToggleState(
         zyl::vbText(setSelectionState(grid)), zyl::vbText(getParamValue(QStringLiteral("ITEM.STATUS"))), QString(),
         QStringLiteral("MANUFACTURERS"), zyl::hostUserType(m_host.data()),
@@ -441,7 +441,7 @@ void ctlProvider::fgSubContractor_MouseUp(qint16 Button, qint16, double, double)
             return;
         }
         QObject* cb = Cbars();
-        zyl::SetProperty(cb, QStringLiteral("ToolBar"), QVariant::fromValue(m_toolBarsObject.get()));
+        zyl::tabCommandBars(cb).setToolBar(m_toolBarsObject.get());
         zyl::tabCommandBars(cb).ToggleState(
             zyl::vbText(setSelectionState(grid)), zyl::vbText(getParamValue(QStringLiteral("ITEM.STATUS"))), QString(),
             QStringLiteral("MANUFACTURERS"), zyl::hostUserType(m_host.data()),
@@ -475,7 +475,7 @@ void ctlProvider::fgSupplier_MouseUp(qint16 Button, qint16, double, double) {
             if (m_subcontractorVisibility) fgSubContractor()->model()->setRows(0);
         }
         QObject* cb = Cbars();
-        zyl::SetProperty(cb, QStringLiteral("ToolBar"), QVariant::fromValue(m_toolBarsObject.get()));
+        zyl::tabCommandBars(cb).setToolBar(m_toolBarsObject.get());
         zyl::tabCommandBars(cb).ToggleState(zyl::vbText(setSelectionState(grid)),
                                             zyl::vbText(getParamValue(m_parentType + QStringLiteral(".STATUS"))),
                                             QString(), QStringLiteral("MANUFACTURERS"),

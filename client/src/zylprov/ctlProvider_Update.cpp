@@ -256,7 +256,7 @@ bool ctlProvider::UpdateMultiObjects(const QString& strObjectType) {
                                            0, zyl::vbObject(m_comm.data()), zyl::vbObject(m_host.data()));
     QVariant valuesToUpdate;
     if (confirmed)
-        SetArrValuesToUpdate(valuesToUpdate, zyl::GetProperty(m_objAttrs.get(), QStringLiteral("arrGridData")));
+        SetArrValuesToUpdate(valuesToUpdate, zyl::attributesDialog(m_objAttrs.get()).arrGridData());
     if (zyl::IsArray(valuesToUpdate)) {
         zyl::setMousePointer(11);
         const zyl::Collection selected = collSelectedObjects(zyl::vbObject(gridOfType(strObjectType)), strObjectType);
@@ -338,9 +338,7 @@ void ctlProvider::SetArrValuesToUpdate(QVariant& arrValuesToUpdate, const QVaria
 
 QVariant ctlProvider::getCollectionItem(const QString& key) {
     try {
-        const QVariant buffer = zyl::GetProperty(m_objAttrs.get(), QStringLiteral("MethodBuffer"));
-        if (!buffer.canConvert<zyl::Collection>()) return QVariant();
-        const zyl::Collection collection = buffer.value<zyl::Collection>();
+        const zyl::Collection collection = zyl::attributesDialog(m_objAttrs.get()).MethodBuffer();
         if (!collection.Exists(key)) return QVariant();
         return collection.item(key);
     } catch (...) {

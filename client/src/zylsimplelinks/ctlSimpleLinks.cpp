@@ -430,11 +430,10 @@ void ctlSimpleLinks::BuildToolbar() {
         }
         // 5. The authorization and the project rule on the command-bar object.
         QObject* cbars = Cbars();
-        zyl::SetProperty(cbars, QStringLiteral("ZylAuth"), zyl::vbObject(auth));
-        zyl::SetProperty(cbars, QStringLiteral("NoneProject"),
-                         zyl::Trim(zyl::vbText(hostValue(QStringLiteral("projectID")))).isEmpty());
-        zyl::SetProperty(cbars, QStringLiteral("DisableNoneProject"),
-                         rules.IAuthorization_getActionsNoneProject(m_objectType));
+        ITabCommandBars& bars = zyl::tabCommandBars(cbars);
+        bars.setZylAuth(auth);
+        bars.setNoneProject(zyl::Trim(zyl::vbText(hostValue(QStringLiteral("projectID")))).isEmpty());
+        bars.setDisableNoneProject(rules.IAuthorization_getActionsNoneProject(m_objectType));
         // 6.-7. Build, then the empty state. The pop-up menus the tab opens (the column
         // header's and its kind's, under any parent) are named to the build: our tool-bar
         // control holds only the menus it was asked for, and a right click must find them.
@@ -474,7 +473,7 @@ void ctlSimpleLinks::getActionMapping(const QString& strFile) {
 
 void ctlSimpleLinks::ToolClick(QObject* tool) {
     try {
-        const QString tag = zyl::vbText(zyl::GetProperty(tool, QStringLiteral("TagVariant")));
+        const QString tag = zyl::objectAs<IActiveTool>(tool)->TagVariant();
         ButtonOperation(tag.section(QLatin1Char(';'), 1, 1));
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlSimpleLinks:ToolClick"));
@@ -483,7 +482,7 @@ void ctlSimpleLinks::ToolClick(QObject* tool) {
 
 void ctlSimpleLinks::ToolDropDown(QObject* tool, int, int) {
     try {
-        const QStringList fields = zyl::vbText(zyl::GetProperty(tool, QStringLiteral("TagVariant"))).split(QLatin1Char(';'));
+        const QStringList fields = zyl::objectAs<IActiveTool>(tool)->TagVariant().split(QLatin1Char(';'));
         if (fields.size() < 4 || !m_toolBars) return;
         zyl::CallByName(m_toolBars.get(), QStringLiteral("PopupMenu"), QVariantList{fields.at(3)});
     } catch (...) {

@@ -3,6 +3,7 @@
 // workspace; a local file the file component reports ready is opened with the desktop's
 // program for it, after the checks below.
 #include "ctlSimpleLinks.h"
+#include "IHostServices.h"
 #include "IHostedComponent.h"
 
 #include "modSimpleLinks.h"
@@ -162,7 +163,7 @@ bool ctlSimpleLinks::runToolKit(const QString& member, bool needRow) {
         keyValues = zyl::vbArray(zyl::VbArray());
     }
     const std::shared_ptr<QObject> kit = simpleLinksCreate(kToolKitProgId);
-    zyl::SetProperty(kit.get(), QStringLiteral("CallingClass"), zyl::vbObject(this));
+    zyl::handCallingClass(kit.get(), this);
     zyl::CallByName(kit.get(), member, QVariantList{m_objectType, keyNames, keyValues});
     zyl::setMousePointer(0);
     return true;

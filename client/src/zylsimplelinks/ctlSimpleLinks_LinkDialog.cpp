@@ -99,9 +99,10 @@ bool ctlSimpleLinks::ShowItemDocLinkDlg() {
         AddToBuffer(QStringLiteral("LINK_TYPE"), link);
         AddToBuffer(QStringLiteral("LINKED_OBJECT"), m_objectType);
         std::shared_ptr<QObject> dialog = zyl::CreateObject(QStringLiteral("zyldialog.iclsdialog"));
-        zyl::SetProperty(dialog.get(), QStringLiteral("CallingClass"), zyl::vbObject(this));
-        zyl::SetProperty(dialog.get(), QStringLiteral("Buffer"), QVariant::fromValue(m_buffer));
-        return zyl::CBool(zyl::dialogHost(dialog.get()).Showdialog(QStringLiteral("RELATED_ITEM")));
+        Iclsdialog& host = zyl::dialogHost(dialog.get());
+        host.setCallingClass(this);
+        host.setBuffer(m_buffer);
+        return zyl::CBool(host.Showdialog(QStringLiteral("RELATED_ITEM")));
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlSimpleLinks:ShowItemDocLinkDlg"));
         return false;

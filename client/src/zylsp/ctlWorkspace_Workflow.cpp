@@ -5,6 +5,7 @@
 
 #include "ctlWorkspace.h"
 #include "IHostedComponent.h"
+#include "IWorkflowEditor.h"
 #include "ObjectAs.h"
 #include "IAttributesDialog.h"
 #include "IRequest.h"
@@ -613,7 +614,7 @@ void ctlWorkspace::DispatchTOBP() {
         else if (type == QLatin1String("FORMULA")) title = strResString2(QStringLiteral("LBL_DISPATACH_FORMULA_TO_BP"));
         else if (type == QLatin1String("MATERIAL")) title = strResString2(QStringLiteral("LBL_DISPATACH_MATERIAL_TO_BP"));
         if (!title.isEmpty())
-            zyl::SetProperty(m_objAttrs.get(), QStringLiteral("Caption"), title);
+            zyl::attributesDialog(m_objAttrs.get()).setCaption(title);
         const QStringList keys = eoflow::arrayTexts(getKeysForObject(type)).mid(0, 2);
         const QStringList values = eoflow::arrayTexts(getValuesFromTree(getKeysForObject(type))).mid(0, 2);
         writeDispatchFile(keys, values, route, eoType);
@@ -631,23 +632,21 @@ void ctlWorkspace::DispatchTOBP() {
         }
         QVariant startWith = zyl::vbArray(presets);
         QString startedOrder;
-        const bool hasBuffer = m_objAttrs->metaObject()->indexOfProperty("Buffer") >= 0;
+        IAttributesDialog& dialog = zyl::attributesDialog(m_objAttrs.get());
         bool done = false;
         for (;;) {
-            if (hasBuffer) {
+            {
                 zyl::Collection buffer;
                 buffer.Add(startWith, QStringLiteral("OBJECT_VALUES"));
-                zyl::SetProperty(m_objAttrs.get(), QStringLiteral("Buffer"), QVariant::fromValue(buffer));
+                dialog.setBuffer(buffer);
             }
             // The dialog only collects the new order's values here: "CreateDispatch" below
             // makes the order, attaches the object and starts it in one transaction, so the
             // dialog must not create the order itself on OK (the order would exist twice, or
             // half made).
-            if (m_objAttrs->metaObject()->indexOfProperty("SaveOnOK") >= 0)
-                zyl::SetProperty(m_objAttrs.get(), QStringLiteral("SaveOnOK"), false);
-            zyl::attributesDialog(m_objAttrs.get())
-                .ShowByObject(QStringLiteral("EO"), 1, QStringLiteral("UI_ENABLED_CREATE"));
-            const QVariant attributes = zyl::GetProperty(m_objAttrs.get(), QStringLiteral("arrGridData"));
+            dialog.setSaveOnOK(false);
+            dialog.ShowByObject(QStringLiteral("EO"), 1, QStringLiteral("UI_ENABLED_CREATE"));
+            const QVariant attributes = dialog.arrGridData();
             if (!zyl::IsArray(attributes) || zyl::toArray(attributes).ubound(1) < zyl::toArray(attributes).lbound(1))
                 break;
             QString refusal;     // the server's sentence, shown here before the dialog opens again
@@ -740,7 +739,7 @@ void ctlWorkspace::onAttrsUserChoice(int* choice) {
 void ctlWorkspace::objAttrs_UserChoiceExecuted(int& choice) {
     if (choice != 2 || !m_objAttrs)
         return;
-    QObject* data = zyl::toObject(zyl::GetProperty(m_objAttrs.get(), QStringLiteral("objData")));
+    QObject* data = zyl::attributesDialog(m_objAttrs.get()).objData();
     if (!data)
         return;
     QObject* last = zyl::toObject(zyl::GetProperty(data, QStringLiteral("LastActionResponse")));
@@ -862,9 +861,8 @@ void ctlWorkspace::EditWorkflow() {
         const QString eoId = m_mainPane->getValueFromMainTreeByKey(QStringLiteral("EO.EO_ID"), scratch);
         const QString routeId = m_mainPane->getValueFromMainTreeByKey(QStringLiteral("EO.ROUTE_ID"), scratch);
         const QString status = m_mainPane->getValueFromMainTreeByKey(QStringLiteral("EO.STATUS"), scratch);
-        const QVariantList open{QString(), eoId, routeId, status};
         if (m_objWFEditor) {
-            zyl::CallByName(m_objWFEditor.get(), QStringLiteral("OpenWorkflow"), open);
+            zyl::workflowEditor(m_objWFEditor.get()).OpenWorkflow(QString(), eoId, routeId, status);
             return;
         }
         m_objWFEditor = ModGeneral::CreateComponent(QStringLiteral("zylwfeditor.clsWFEditor"));
@@ -873,10 +871,11 @@ void ctlWorkspace::EditWorkflow() {
         if (m_objWFEditor->metaObject()->indexOfSignal("UnloadEditor()") >= 0)
             connect(m_objWFEditor.get(), SIGNAL(UnloadEditor()), this, SLOT(objWFEditor_UnloadEditor()));
         zyl::handHostAndComm(m_objWFEditor.get(), Host(), ZYLCommWrapper());
-        if (zyl::CBool(zyl::CallByName(m_objWFEditor.get(), QStringLiteral("Initialize"), {UserType()}))) {
-            zyl::CallByName(m_objWFEditor.get(), QStringLiteral("OpenWorkflow"), open);
+        IWorkflowEditor& editor = zyl::workflowEditor(m_objWFEditor.get());
+        if (editor.Initialize(UserType())) {
+            editor.OpenWorkflow(QString(), eoId, routeId, status);
         } else {
-            zyl::CallByName(m_objWFEditor.get(), QStringLiteral("CloseEditor"));
+            editor.CloseEditor();
             m_objWFEditor.reset();
             zyl::MsgBox(QStringLiteral("unable to load zylWFEditor "));
         }
@@ -892,7 +891,7 @@ void ctlWorkspace::objWFEditor_UnloadEditor() {
     const std::shared_ptr<QObject> editor = std::move(m_objWFEditor);
     m_objWFEditor.reset();
     disconnect(editor.get(), nullptr, this, nullptr);
-    zyl::CallByName(editor.get(), QStringLiteral("CloseEditor"));
+    zyl::workflowEditor(editor.get()).CloseEditor();
 }
 
 // A viewer that cannot be created is reported once, by the creation's own box ("Unable to

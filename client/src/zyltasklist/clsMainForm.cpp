@@ -620,10 +620,11 @@ void clsMainForm::ChangeCurrentStep(const QString& method, bool refreshOnSoftFai
 void clsMainForm::Customize() {
     mainFormSurvive("clsMainForm:Customize", [&] {
         const std::shared_ptr<QObject> customizer = modTaskList::CreateComponent(QStringLiteral("zylcust.IclsCustomizeTL"));
-        zyl::SetProperty(customizer.get(), QStringLiteral("XmlDomDoc"), QVariant::fromValue(m_settingsRoot));
-        zyl::customizeColumns(customizer.get()).Show(QStringLiteral("//TASK_LIST/FIELDS"), m_customizeTitle);
-        if (zyl::CBool(zyl::GetProperty(customizer.get(), QStringLiteral("ChangeMade")))) {
-            const QVariant doc = zyl::GetProperty(customizer.get(), QStringLiteral("XmlDomDoc"));
+        ICustomizeColumns& columns = zyl::customizeColumns(customizer.get());
+        columns.setXmlDomDoc(QVariant::fromValue(m_settingsRoot));
+        columns.Show(QStringLiteral("//TASK_LIST/FIELDS"), m_customizeTitle);
+        if (columns.ChangeMade()) {
+            const QVariant doc = columns.XmlDomDoc();
             if (doc.metaType() == QMetaType::fromType<zyl::XmlDocument>()) m_settingsRoot = doc.value<zyl::XmlDocument>();
             SaveSettings();
             RefreshGrid();
@@ -634,14 +635,14 @@ void clsMainForm::Customize() {
 void clsMainForm::CustomizeWorkSpace() {
     mainFormGuard("clsMainForm:CustomizeWorkSpace", [&] {
         const std::shared_ptr<QObject> customizer = modTaskList::CreateComponent(QStringLiteral("zylCust.CustomizeWS"));
-        zyl::SetProperty(customizer.get(), QStringLiteral("CurrentXmlDom"), m_settingsRoot.xml());
-        zyl::SetProperty(customizer.get(), QStringLiteral("XmlDomDoc"), QVariant::fromValue(m_settingsRoot));
         ICustomizeWorkspace& dialog = zyl::customizeWorkspace(customizer.get());
+        dialog.setCurrentXmlDom(m_settingsRoot.xml());
+        dialog.setXmlDomDoc(QVariant::fromValue(m_settingsRoot));
         dialog.Show(QStringLiteral("CUST_TAB_GENERAL"));
-        if (!zyl::CBool(zyl::GetProperty(customizer.get(), QStringLiteral("ChangeMade")))) {
+        if (!dialog.ChangeMade()) {
             dialog.CloseMe();
         } else {
-            const QVariant doc = zyl::GetProperty(customizer.get(), QStringLiteral("XmlDomDoc"));
+            const QVariant doc = dialog.XmlDomDoc();
             if (doc.metaType() == QMetaType::fromType<zyl::XmlDocument>()) m_settingsRoot = doc.value<zyl::XmlDocument>();
             SaveSettings();
             RefreshGrid();

@@ -3,7 +3,9 @@
 
 #include "ctlAttributes.h"
 #include "IHostServices.h"
+#include "IAuthorization.h"
 #include "ITabCommandBars.h"
+#include "InterfaceOf.h"
 #include "ObjectAs.h"
 #include "IObjectDefinitions.h"
 
@@ -240,8 +242,8 @@ void ctlAttributes::BuildToolbar() {
         // 3.-4. What the user may not do, and the host's valid commands.
         QObject* auth = zyl::toObject(hostMember("Auth"));
         if (!auth) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The host has no authorization"));
-        const QVariant removeActions = zyl::CallByName(auth, QStringLiteral("IAuthorization_getRemoveActionByUser"),
-                                                       QVariantList{hostMember("UserType")});
+        IAuthorization& rules = zyl::requireInterface<IAuthorization>(auth, "the authorization");
+        const QVariant removeActions = rules.IAuthorization_getRemoveActionByUser(hostMember("UserType"));
         const QString validCommands = zyl::vbText(GetParamValue(QStringLiteral("VALID_COMMANDS")));
         // The tool-bar control, made once per control.
         if (!m_toolBars) {
@@ -255,12 +257,10 @@ void ctlAttributes::BuildToolbar() {
         }
         // 5. Authorization and the project rule on the command-bar wrapper.
         QObject* cbars = Cbars();
-        zyl::SetProperty(cbars, QStringLiteral("ZylAuth"), zyl::vbObject(auth));
-        zyl::SetProperty(cbars, QStringLiteral("NoneProject"), zyl::Trim(zyl::vbText(hostMember("ProjectID"))).isEmpty());
-        QObject* cbarsAuth = zyl::toObject(zyl::GetProperty(cbars, QStringLiteral("ZylAuth")));
-        zyl::SetProperty(cbars, QStringLiteral("DisableNoneProject"),
-                         zyl::CallByName(cbarsAuth, QStringLiteral("IAuthorization_getActionsNoneProject"),
-                                         QVariantList{m_objectType}));
+        ITabCommandBars& bars = zyl::tabCommandBars(cbars);
+        bars.setZylAuth(auth);
+        bars.setNoneProject(zyl::Trim(zyl::vbText(hostMember("ProjectID"))).isEmpty());
+        bars.setDisableNoneProject(rules.IAuthorization_getActionsNoneProject(m_objectType));
         // 6.-7. Build, then the empty state.
         zyl::tabCommandBars(cbars).BuildToolBar(file, m_toolBars.get(), barName, zyl::vbText(removeActions), zyl::vbMissing(),
                                                 validCommands, false);
@@ -514,7 +514,7 @@ void ctlAttributes::SetToolbarState(const QString& strStateName) {
         }
         if (!m_toolBars) return;  // no tool bar was built: nothing to switch
         QObject* cbars = Cbars();
-        zyl::SetProperty(cbars, QStringLiteral("ToolBar"), zyl::vbObject(m_toolBars.get()));
+        zyl::tabCommandBars(cbars).setToolBar(m_toolBars.get());
         zyl::tabCommandBars(cbars).ToggleState(strStateName, status, status, objectType,
                                                zyl::vbText(hostMember("UserType")), zyl::vbText(hostMember("UserName")),
                                                QString());

@@ -37,7 +37,7 @@ void clsdialog::setComm(QObject* comm) { m_comm = comm; }
 QObject* clsdialog::Host() {
     if (m_callingClass) {
         try {
-            m_host = zyl::toObject(zyl::GetProperty(m_callingClass.data(), QStringLiteral("Host")));
+            m_host = zyl::PluginCaller(m_callingClass.data()).host();
         } catch (...) {
             // A calling class without Host leaves the host set before.
         }
