@@ -32,6 +32,7 @@
 
 class clsCommWrapper2;
 class clsUI_DefWrapper;
+class IPropertyPane;
 class IWorkspaceDialogs;
 class clsActions;
 class clsCbarsWrapper;
@@ -540,6 +541,7 @@ public:
     void placePropertyPane();
     Q_INVOKABLE void LoadPropPane();
     Q_INVOKABLE void LoadPropPaneWithoutBuildToolbar();
+    void handPropPaneObject(IPropertyPane& pane, bool fullLoad);
     Q_INVOKABLE bool RefreshPropPane(const QVariant& bRestore = QVariant(), const QVariant& RefreshReason = QVariant());
     Q_INVOKABLE void ParentValuesForPropPane();
     Q_INVOKABLE void EnabledPropertyPane(bool bMode);

@@ -88,39 +88,40 @@ void ctlWorkspace::placePropertyPane() {
 // The label is set with the parent object, which the original left to the next refresh: a pane
 // shown after the user had chosen another row while it was hidden named the row of the last
 // refresh above the tabs of the chosen one.
+// What both loads hand the container, in this order: the space's "TABS" node, (a full load) the
+// communication wrapper, the Host, the selected object (its type, key names and values), (a full
+// load outside a multi-object tree) the pane's label, and the space's caption.
+void ctlWorkspace::handPropPaneObject(IPropertyPane& pane, bool fullLoad) {
+    const zyl::XmlNode tabs =
+        configuration()->xmlOptSpace().selectSingleNode(QStringLiteral("//SPACE/COMPONENTS/PROPERTYPANEL/TABS"));
+    pane.setTabsNode(tabs.isNull() ? zyl::vbObject(nullptr) : QVariant::fromValue(tabs));
+    if (fullLoad)
+        pane.setComm(ZYLCommWrapper());
+    pane.setHost(Host());
+    pane.setParentType(SpaceObject());
+    pane.setParentKeys(selectedObjectKeys());
+    pane.setParentValues(selectedObjectValues());
+    if (fullLoad && m_strSpaceType != QLatin1String("MULTI_OBJECT_TREE"))
+        pane.setPaneLabel(propPaneLabel());
+    pane.setSpaceCaption(SpaceCaption());
+}
+
 void ctlWorkspace::LoadPropPane() {
     QObject* container = propPaneRequired(propertyPane());
     zyl::SetProperty(container, QStringLiteral("Visible"), true);
-    const zyl::XmlNode tabs =
-        configuration()->xmlOptSpace().selectSingleNode(QStringLiteral("//SPACE/COMPONENTS/PROPERTYPANEL/TABS"));
-    zyl::propertyPaneOf(container).setTabsNode(tabs.isNull() ? zyl::vbObject(nullptr) : QVariant::fromValue(tabs));
-    zyl::propertyPaneOf(container).setComm(ZYLCommWrapper());
-    zyl::propertyPaneOf(container).setHost(Host());
-    zyl::propertyPaneOf(container).setParentType(SpaceObject());
-    zyl::propertyPaneOf(container).setParentKeys(selectedObjectKeys());
-    zyl::propertyPaneOf(container).setParentValues(selectedObjectValues());
-    if (m_strSpaceType != QLatin1String("MULTI_OBJECT_TREE"))
-        zyl::propertyPaneOf(container).setPaneLabel(propPaneLabel());
-    zyl::propertyPaneOf(container).setSpaceCaption(SpaceCaption());
+    IPropertyPane& pane = zyl::propertyPaneOf(container);
+    handPropPaneObject(pane, true);
     const QVariant params = getWorkspaceParams();
     if (zyl::IsCollection(params))
-        zyl::propertyPaneOf(container).setParams(zyl::toCollection(params));
-    zyl::propertyPaneOf(container).setInWorkspace(true);
-    zyl::propertyPaneOf(container).InitPane();
+        pane.setParams(zyl::toCollection(params));
+    pane.setInWorkspace(true);
+    pane.InitPane();
     emit Load();
 }
 
 void ctlWorkspace::LoadPropPaneWithoutBuildToolbar() {
-    QObject* container = propPaneRequired(propertyPane());
-    const zyl::XmlNode tabs =
-        configuration()->xmlOptSpace().selectSingleNode(QStringLiteral("//SPACE/COMPONENTS/PROPERTYPANEL/TABS"));
-    zyl::propertyPaneOf(container).setTabsNode(tabs.isNull() ? zyl::vbObject(nullptr) : QVariant::fromValue(tabs));
-    zyl::propertyPaneOf(container).setHost(Host());
-    zyl::propertyPaneOf(container).setParentType(SpaceObject());
-    zyl::propertyPaneOf(container).setParentKeys(selectedObjectKeys());
-    zyl::propertyPaneOf(container).setParentValues(selectedObjectValues());
-    zyl::propertyPaneOf(container).setSpaceCaption(SpaceCaption());
-    IPropertyPane& pane = zyl::propertyPaneOf(container);
+    IPropertyPane& pane = zyl::propertyPaneOf(propPaneRequired(propertyPane()));
+    handPropPaneObject(pane, false);
     pane.InitPane(false);
     pane.ReloadTabs();
     emit Load();
