@@ -1,7 +1,6 @@
 // The change of an engineering order's effective date.
 
 #include "EoEffectiveDate.h"
-#include "CommResponse.h"
 #include "IHostServices.h"
 #include "ICommWrapper.h"
 #include "IRequest.h"
@@ -31,7 +30,7 @@ QString eoDateOrderDate(QObject* workspace) {
 
 // The text of the first message of the first method response, else of the reply's own.
 QString eoDateRefusal(QObject* comm) {
-    auto* response = dynamic_cast<ICommResponse*>(zyl::commResponse(comm));
+    auto* response = dynamic_cast<ICommResponse*>(zyl::toObject(zyl::GetProperty(comm, QStringLiteral("Response"))));
     if (!response)
         return QString();
     const zyl::Collection methods = response->MethodResponses();

@@ -194,6 +194,7 @@ FILE_MEMBER_REASON = {
     ("client/src/zylsp/ctlWorkspace_Commands.cpp", "Count"): "toolbars",
     ("client/src/zylsp/ctlMainPane.cpp", "Item"): "uidef",
     ("library/src/zylfind/frmFind.cpp", "Caption"): "component",
+    ("components/zylfuncbp/EoEffectiveDate.cpp", "Response"): "caller",
 }
 
 
