@@ -689,15 +689,12 @@ void ctlWorkspace::DispatchTOBP() {
             }
             // A failed dispatch is said (the server's sentence, or the message of its code), then
             // the dialog opens again with the values given, to be sent again or cancelled: they
-            // are never lost with the dialog. (A component that takes no values to open with ends
-            // the command after the message.)
+            // are never lost with the dialog.
             if (done || !failed)
                 break;
             if (!refusal.isEmpty())
                 zyl::MsgBox(modUserText::ServerSentence(refusal), zyl::vb::OKOnly | zyl::vb::Exclamation,
                             title.isEmpty() ? strResString2(QStringLiteral("LBL_ZYL_TITLE")) : title);
-            if (!hasBuffer)
-                break;
             startWith = attributes;
         }
         if (done && zyl::CBool(hostValue("FullRefresh")))
