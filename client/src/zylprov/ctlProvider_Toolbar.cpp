@@ -100,11 +100,10 @@ void ctlProvider::BuildToolbar() {
         cb.setNoneProject(project.trimmed().isEmpty());
         cb.setDisableNoneProject(rules.IAuthorization_getActionsNoneProject(m_objectType));
         if (!m_toolBars) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The tab has no tool-bar control."));
-        zyl::tabCommandBars(cb).BuildToolBar(strFile, m_toolBarsObject.get(), strToolbarName, strRemoveActions,
-                                             zyl::vbMissing(), strValidCommands, false);
+        cb.BuildToolBar(strFile, m_toolBarsObject.get(), strToolbarName, strRemoveActions, zyl::vbMissing(),
+                        strValidCommands, false);
         takeDropDownFaces();
-        zyl::tabCommandBars(cb).ToggleState(QStringLiteral("NEW_EMPTY"), QString(), QString(), m_objectType, QString(),
-                                            QString(), QString());
+        cb.ToggleState(QStringLiteral("NEW_EMPTY"), QString(), QString(), m_objectType, QString(), QString(), QString());
         keepDropDownFaces();
         m_toolBars->toolBar(strToolbarName)->setVisible(true);
         if (!m_objActions) getActionMapping(strFile);
