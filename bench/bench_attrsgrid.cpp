@@ -7,7 +7,7 @@
 //   SetGridDataFromArray200  200 attribute values (texts, dates, numbers, quantities)
 //                          written into a grid of 200 rows, each through formatDisplayValues
 //                          (goal: under 30 ms)
-// Run: build-dir/bench/bench_attrsgrid
+// Run: build/bin/bench_attrsgrid
 
 #include "clsAttributesGrid.h"
 

@@ -13,7 +13,7 @@
 //                             once, then one display per item; goal: under 25 ms a refresh
 //   AttributesTabTypeChange   the same tab refreshed with an item, then a document: each a
 //                             rebuild from the layout cache and a display
-// Run: build-dir/bin/bench_attrsserver
+// Run: build/bin/bench_attrsserver
 
 #include "clsAttributes.h"
 #include "ctlAttributes.h"

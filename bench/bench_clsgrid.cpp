@@ -11,7 +11,7 @@
 // The difference between the first two is the cost of reading and converting the reply.
 // Peak memory: with --peak, each fill runs once in a child process of its own and reports
 // how far its resident memory rose above what it started with.
-// Run: bench_clsgrid [--benchmark_filter=...] | bench_clsgrid --peak   (see docs/PERFORMANCE.md)
+// Run: build/bin/bench_clsgrid [--benchmark_filter=...] | build/bin/bench_clsgrid --peak   (see docs/PERFORMANCE.md)
 
 #include "clsGrid.h"
 #include "clsXmlWrapper.h"

@@ -5,7 +5,7 @@
 //   - a 50 MB download through the HTTP adaptor from the loopback server of the test support
 //     code: time, MB/s and how far the process's resident memory grew (a download streams into
 //     its file, so memory stays flat).
-// Figures: docs/PERFORMANCE.md, section "Login and downloads".
+// Figures: docs/PERFORMANCE.md, section "Requests on the wire, login and downloads".
 
 #include "Connection.h"
 #include "HttpAdaptor.h"

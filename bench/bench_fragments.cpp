@@ -4,7 +4,7 @@
 //                           builder does)
 //   QueryByKeys/FieldTable  the same with a field table of five fields
 //   QueryByConditions       one fragment holding the key conditions of all 1,000 objects
-// Run: build-dir/bench/bench_fragments
+// Run: build/bin/bench_fragments
 
 #include "clsUtils.h"
 #include "zylmetadata2.h"

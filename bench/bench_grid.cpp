@@ -11,7 +11,7 @@
 //          the heap before and after
 //   tree   100,000 and 1,000,000 rows filled as the workspace fills a structure (13 columns,
 //          a picture in every row), with the heap per row
-// Run: bench_grid [--benchmark_filter=...]   (see docs/PERFORMANCE.md)
+// Run: build/bin/bench_grid [--benchmark_filter=...]   (see docs/PERFORMANCE.md)
 
 #include "FlexGrid.h"
 

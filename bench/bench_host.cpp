@@ -13,7 +13,7 @@
 //                           every request as the callers obtain them
 //   ResourceText/by_name    one resource text with one value from the shared resources, by name
 //   ResourceText/typed      the same through IRes (obtained at every call, as resText does)
-// Run: build-dir/bin/bench_host
+// Run: build/bin/bench_host
 
 #include "clsAddinManager.h"
 #include "clsHostServices.h"

@@ -9,7 +9,7 @@
 // Goals: one drop check under 1 ms, a check of 500 objects under 20 ms. After the run the program
 // fails (exit 1) when the best iteration of one lies above its goal times the factor
 // ZYL_BENCH_FACTOR (1 unless set, for a slower machine).
-// Run: build/bench/bench_link (see docs/PERFORMANCE.md)
+// Run: build/bin/bench_link (see docs/PERFORMANCE.md)
 
 #include "ctlMainPane.h"
 #include "ctlWorkspace.h"

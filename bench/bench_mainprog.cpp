@@ -5,7 +5,7 @@
 //                     (states 3 and 6 in turn, with the authorization and password-mode rows)
 //   StatusBarRefresh  one status-bar refresh with connection details: the six shipped panels
 //                     rebuilt, filled, shortened to their widths and their visibility applied
-// Run: build-dir/bin/bench_mainprog
+// Run: build/bin/bench_mainprog
 
 #include "MainFrame.h"
 #include "StatusBar.h"

@@ -12,7 +12,7 @@
 // Goals: the expansion under 50 ms, the collection under 1 s, the selection change under 1 ms.
 // After the run the program fails (exit 1) when the mean of one lies above its goal times the
 // factor ZYL_BENCH_FACTOR (1 unless set, for a slower machine).
-// Run: build/bench/bench_navigation (see docs/PERFORMANCE.md)
+// Run: build/bin/bench_navigation (see docs/PERFORMANCE.md)
 
 #include "cKeysValues.h"
 #include "clsSpaceXmlConfiguration.h"

@@ -11,7 +11,7 @@
 // Goals (the fastest of the repetitions): the contents report within twice the grid printer's
 // time and under 5 s, the workbook under 1 s, the process's peak memory under 300 MB; the
 // program fails (exit 1) when one is missed.
-// Run: bench_print [--benchmark_filter=...]   (see docs/PERFORMANCE.md)
+// Run: build/bin/bench_print [--benchmark_filter=...]   (see docs/PERFORMANCE.md)
 
 #include "rptCategoryAttrs.h"
 #include "rptGridContents.h"

@@ -1,6 +1,6 @@
 // The round trip of small requests to a loopback server: each request built with the
 // request builder, sent with the communication wrapper over HTTP, and its reply read
-// and judged. Figures go to docs/PERFORMANCE.md, section "Requests".
+// and judged. Figures go to docs/PERFORMANCE.md, section "Requests on the wire, login and downloads".
 #include "clsCommWrapper2.h"
 #include "clsRequestWrapper.h"
 

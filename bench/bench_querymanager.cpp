@@ -1,7 +1,7 @@
 // The query manager's search of 10,000 rows against the loopback PDM server: the time from
 // Find to the rows shown in the window, beside the server's own answer to the same request
 // document (a bare HTTP round trip) and the client's send and read of it without the window.
-// Figures: docs/PERFORMANCE.md, section "Query manager".
+// Figures: docs/PERFORMANCE.md, section "Find, printing, the query manager".
 
 #include "QueryManager.h"
 #include "zylquery.h"

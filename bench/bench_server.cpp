@@ -12,7 +12,7 @@
 //   - a refused login of a known user and of an unknown one (the sample data set).
 //   - the supplier list of an item with 2,000 supplier links (the provider tab), and a
 //     "MultiMethodsRequest" that removes 500 of them (the unlink of the selected rows).
-// Figures: docs/PERFORMANCE.md, section "Server".
+// Figures: docs/PERFORMANCE.md, section "The server".
 
 #include "BenchFixtureMain.h"
 #include "BomSeed.h"

@@ -13,8 +13,7 @@
 //     sends an "UpdateObj" of an item of his every 50 ms for five seconds. The small write's
 //     latencies (p50, p99, worst), the check-outs and undos done per second meanwhile, and the
 //     machine's load average.
-// Figures: docs/PERFORMANCE.md, sections "Server: a small request beside sixteen costly reads"
-// and "A small write beside large check-outs".
+// Figures: docs/PERFORMANCE.md, section "The server".
 
 #include "BenchFixtureMain.h"
 #include "PasswordHash.h"

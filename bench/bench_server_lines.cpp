@@ -8,7 +8,7 @@
 //   - BM_SmallRequestBesideEightCarriers: eight clients send carriers of 3,000 line creations
 //     at once (each under a parent of its own) while another user's "GetTaskCount" is sent
 //     every 20 ms: the small request's latency while the large ones run.
-// Figures: docs/PERFORMANCE.md, section "Server: creating lines, and a small request beside large ones".
+// Figures: docs/PERFORMANCE.md, section "The server".
 
 #include "BenchFixtureMain.h"
 #include "PasswordHash.h"

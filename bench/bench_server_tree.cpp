@@ -13,7 +13,7 @@
 // time in ms per request) and "same_reply" 1 when both replies were the same to the byte. After
 // the runs the program prints the SHA-256 of the last reply of every level. Each server answers one
 // request of each kind before the counted ones.
-// Figures: docs/PERFORMANCE.md, section "Browsing a large structure", the server's tree.
+// Figures: docs/PERFORMANCE.md, section "The server".
 
 #include "BenchFixtureMain.h"
 #include "PasswordHash.h"

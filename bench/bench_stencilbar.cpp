@@ -2,7 +2,7 @@
 //   RefreshGroups   both groups rebuilt from the store of a per-user tree holding 1,000 saved
 //                   workspaces and 1,000 saved queries: the lists read, the groups emptied and
 //                   filled again in the real application-bar control
-// Run: build-dir/bin/bench_stencilbar
+// Run: build/bin/bench_stencilbar
 
 #include "clsStencilBar.h"
 

@@ -3,7 +3,7 @@
 // and one progress code sent as an event to another program over the bus (a call that
 // raises it, until the event has arrived); the window: FillGrid of the 2,000 tasks (rows,
 // pictures, row styles) and one selection change (tools, status line, the shown tab's
-// refresh started). Figures: docs/PERFORMANCE.md, "Task list".
+// refresh started). Figures: docs/PERFORMANCE.md, "The task list and the update tool".
 #include "Automation.h"
 #include "Dispatch.h"
 #include "IComm.h"

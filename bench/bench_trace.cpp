@@ -2,7 +2,7 @@
 // already holds 0, 1,000 and 10,000 records. A writer that appends in place pays
 // the same for the ten-thousandth record as for the first; one that reads and
 // rewrites the whole file pays in proportion to the records before it.
-// Figures go to docs/PERFORMANCE.md, section "Trace log".
+// Figures go to docs/PERFORMANCE.md, section "Definitions, command bars and the trace log".
 //
 // The trace file lives in a temporary per-user folder (APPDATA points there for the
 // run). Each benchmark starts from a file of N records written as the writer writes

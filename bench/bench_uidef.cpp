@@ -13,7 +13,7 @@
 //   RequestFields40        getRequestFields of the same grid (the column table)
 //   PropertyCollection     GetAttributeValuesCol of one attribute (a new collection of
 //                          16 items each time)
-// Run: build-dir/bench/bench_uidef
+// Run: build/bin/bench_uidef
 
 #include "clsUI_DefWrapper.h"
 #include "modEnvironment.h"

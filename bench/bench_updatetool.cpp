@@ -1,6 +1,6 @@
 // The update tool's check of a 100 MB package: its SHA-256 read from the file in blocks, as
 // the tool compares it with the parameter file's. Figures: docs/PERFORMANCE.md, section
-// "Update tool".
+// "The task list and the update tool".
 
 #include "UpdatePackage.h"
 

@@ -49,7 +49,7 @@
 // After the run the program fails (exit 1) when a benchmark reported an error or the best
 // iteration of one lies at or above its goal times the factor ZYL_BENCH_FACTOR (1 unless set,
 // for a slower machine).
-// Run: build/bench/bench_workspace (see docs/PERFORMANCE.md)
+// Run: build/bin/bench_workspace (see docs/PERFORMANCE.md)
 
 #include "cKeysValues.h"
 #include "ObjectDefinitionsStandIn.h"

@@ -1,13 +1,13 @@
 // Loading a large server reply: clsXmlWrapper::loadXml from a QString plus the
 // selection of all its rows, against raw pugixml parsing the same document from its
 // UTF-8 bytes and selecting the same rows. Prints both times, their ratio and the
-// peak memory of each. See docs/PERFORMANCE.md, section "XML loading".
+// peak memory of each. See docs/PERFORMANCE.md, section "XML and large replies".
 //
 // Also the reading and judging of a large reply document with many messages: the
 // communication component's reply reader (zylcomm2::readReply) and
 // clsCommWrapper2::judgeReply, what clsCommWrapper2::SendRequest does with the response
 // (result code, the first message of the messages it looks at, the reply's text). See docs/PERFORMANCE.md,
-// section "Reading a large reply".
+// section "XML and large replies".
 //
 // Memory: this executable interposes the malloc family (malloc, calloc, realloc,
 // free, memalign, posix_memalign, aligned_alloc) and keeps the bytes in use

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Measures what CI pays: a fresh clone of the committed tree, built and tested as `.ci/run`
 # does (build type "CI"), without a compiler cache. Prints the CPU minutes (user + system) and
-# wall time of each phase, the build folder's size, and the thousands of lines of source.
-# Usage: bench/build_cost.sh [jobs]   (default: the machine's cores)
+# wall time of each phase, the build folder's size, and the thousands of lines of source. For a
+# machine of fewer cores run it under taskset: the tests take their number of jobs from the
+# cores the process may use, as scripts/test does.
+# Usage: bench/build_cost.sh [jobs]   (default: the machine's cores; two cores:
+#        taskset -c 0,1 bench/build_cost.sh 2)
 #
 # With --run: what a new user waits for instead, a fresh clone's `scripts/run` (packages
 # present, no compiler cache) from the command to the login dialog shown, offscreen: the set-up,
@@ -39,12 +42,14 @@ phase() {  # phase <name> <command...>: runs it and prints wall and CPU time
 }
 
 # scripts/run in the clone, until the program's login dialog is painted (its line in the output:
-# the debug level of zyl.startup is switched on); then the program and the script are ended.
+# the debug level of zyl.startup is switched on, and the programs' log lines come to the output,
+# not to the run's zyl.log, where this loop would never see the line); then the program and the
+# script are ended.
 run_to_login() {
   local log="$work/scripts-run.log" t0 pid
   t0=$(date +%s.%N)
   QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES="zyl.startup.debug=true" ZYL_BUILD_JOBS="$jobs" \
-    setsid scripts/run --home "$work/home" >"$log" 2>&1 &
+    setsid scripts/run --home "$work/home" --log-to-terminal >"$log" 2>&1 &
   pid=$!
   while kill -0 "$pid" 2>/dev/null; do
     if grep -q "zyl.startup: shown .*frmLogin" "$log"; then break; fi
@@ -73,7 +78,9 @@ fi
 phase setup scripts/setup
 phase configure cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=CI
 phase compile-and-link cmake --build "$build" -j"$jobs"
-phase tests bash -c "cd '$build' && dbus-run-session -- ctest -j'$jobs'"
+# The tests as `.ci/run` runs them (scripts/test under CI: its number of test jobs, from the
+# cores this process may use; the build is done already).
+phase tests env ZYL_BUILD_JOBS="$jobs" ZYL_BUILD_DIR="$build" scripts/test
 echo "build folder: $(du -sh "$build" | cut -f1)"
 lines=$(git ls-files '*.cpp' '*.h' | xargs cat | wc -l)
 echo "source: $lines lines of C++ ($(( lines / 1000 )) thousand)"

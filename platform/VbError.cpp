@@ -1,4 +1,5 @@
 #include "VbError.h"
+#include "VbErrorTable.h"
 
 #include <new>
 
@@ -17,28 +18,49 @@ void VbError::refreshWhat() {
                  .toUtf8();
 }
 
+namespace {
+
+// The run time's table of error texts: the number and the text of each error it names; any
+// other number reads as the last text.
+struct TableEntry {
+    qint32 number;
+    const char* text;
+};
+const TableEntry kErrorTable[] = {
+    {err::InvalidProcedureCall, "Invalid procedure call or argument"},
+    {err::Overflow, "Overflow"},
+    {err::OutOfMemory, "Out of memory"},
+    {err::SubscriptOutOfRange, "Subscript out of range"},
+    {err::TypeMismatch, "Type mismatch"},
+    {err::FileNotFound, "File not found"},
+    {err::PermissionDenied, "Permission denied"},
+    {err::PathNotFound, "Path not found"},
+    {err::ObjectVariableNotSet, "Object variable or With block variable not set"},
+    {err::InvalidPatternString, "Invalid pattern string"},
+    {err::InvalidUseOfNull, "Invalid use of Null"},
+    {err::ObjectRequired, "Object required"},
+    {err::CannotCreateObject, "ActiveX component can't create object"},
+    {err::MemberNotSupported, "Object doesn't support this property or method"},
+    {err::ArgumentNotOptional, "Argument not optional"},
+    {err::WrongNumberOfArguments, "Wrong number of arguments or invalid property assignment"},
+    {err::DuplicateKey, "This key is already associated with an element of this collection"},
+    {err::RecordsetItemNotFound, "Item cannot be found in the collection corresponding to the requested name or ordinal."},
+};
+const char* const kOtherError = "Application-defined or object-defined error";
+
+}  // namespace
+
 QString vbErrorDescription(qint32 number) {
-    switch (number) {
-    case err::InvalidProcedureCall: return QStringLiteral("Invalid procedure call or argument");
-    case err::Overflow: return QStringLiteral("Overflow");
-    case err::OutOfMemory: return QStringLiteral("Out of memory");
-    case err::SubscriptOutOfRange: return QStringLiteral("Subscript out of range");
-    case err::TypeMismatch: return QStringLiteral("Type mismatch");
-    case err::FileNotFound: return QStringLiteral("File not found");
-    case err::PermissionDenied: return QStringLiteral("Permission denied");
-    case err::PathNotFound: return QStringLiteral("Path not found");
-    case err::ObjectVariableNotSet: return QStringLiteral("Object variable or With block variable not set");
-    case err::InvalidPatternString: return QStringLiteral("Invalid pattern string");
-    case err::InvalidUseOfNull: return QStringLiteral("Invalid use of Null");
-    case err::ObjectRequired: return QStringLiteral("Object required");
-    case err::CannotCreateObject: return QStringLiteral("ActiveX component can't create object");
-    case err::MemberNotSupported: return QStringLiteral("Object doesn't support this property or method");
-    case err::ArgumentNotOptional: return QStringLiteral("Argument not optional");
-    case err::WrongNumberOfArguments: return QStringLiteral("Wrong number of arguments or invalid property assignment");
-    case err::DuplicateKey: return QStringLiteral("This key is already associated with an element of this collection");
-    case err::RecordsetItemNotFound: return QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal.");
-    default: return QStringLiteral("Application-defined or object-defined error");
-    }
+    for (const TableEntry& entry : kErrorTable)
+        if (entry.number == number) return QString::fromLatin1(entry.text);
+    return QString::fromLatin1(kOtherError);
+}
+
+QStringList vbErrorTableTexts() {
+    QStringList texts;
+    for (const TableEntry& entry : kErrorTable) texts << QString::fromLatin1(entry.text);
+    texts << QString::fromLatin1(kOtherError);
+    return texts;
 }
 
 void vbRaise(qint32 number, const QString& description, const QString& source) {

@@ -242,6 +242,13 @@ void clsWorkspaceMgr::AddWorkspace(const QString& strWorkspaceInfo) {
             workspace.setSpaceType(type);
             const QString key = workspace.KEY();
             m_workSpaces.Add(zyl::vbObject(control), key);
+            // The list holds the control itself: a window deleted without its unload query
+            // (the main window torn down, a window deleted from code) takes its entry with it,
+            // so that no later pass over the list (the next active workspace after a close)
+            // reads a control that is gone.
+            connect(control, &QObject::destroyed, this, [this, key, control] {
+                if (m_workSpaces.Exists(key) && zyl::toObject(m_workSpaces.Item(key)) == control) m_workSpaces.Remove(key);
+            });
             SetActiveWorkspace(key);
             if (workspace.Load(strWorkspaceInfo) && window) {
                 window->myResize();

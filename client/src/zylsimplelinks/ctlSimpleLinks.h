@@ -22,6 +22,7 @@
 #include "Collection.h"
 #include "xml/XmlNode.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -254,6 +255,9 @@ public:
     QString BuildTabRequest();
     QString setSelectionState();
     void SetToolbarState(const QString& strState);
+    // The tools of the chosen row that cannot act on it are disabled, their tips saying why;
+    // the others keep their own tips (see the definition).
+    void explainRowTools(const QString& parentStatus);
     void RaiseHostMethod(const QString& strMethod, const QString& strBody);
     void AddToBuffer(const QString& key, const QVariant& value);
     zyl::Collection Buffer() const { return m_buffer; }
@@ -429,6 +433,7 @@ private:
     zyl::XmlNode m_xmlSection;
     QString m_gridName;
     QString m_tabKind;
+    QHash<QString, QString> m_ownTips;  // a tool's own tip, kept while a reason follows it
     QPointer<zyl::FlexGrid> m_fg;
     zylsimplelinks::clsGridEvents* m_gridEvents = nullptr;
     std::shared_ptr<QObject> m_toolBars;  // the tool-bar control

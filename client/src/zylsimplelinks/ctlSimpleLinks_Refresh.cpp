@@ -16,6 +16,8 @@
 #include "clsRequestWrapper.h"
 #include "clsResWrapper.h"
 #include "clsUtils.h"
+#include "modUserText.h"
+#include "ResourceTexts.h"
 
 #include "Automation.h"
 #include "Dialogs.h"
@@ -416,6 +418,108 @@ void ctlSimpleLinks::SetToolbarState(const QString& strState) {
     }
     step("filter tools", [&] { setFilterDropDown(); });
     step("display reason", [&] { tool(QStringLiteral("ID_DisplayReason"))->setVisible(false); });
+    if (strState != QLatin1String("IN_PROCESS")) step("reasons", [&] { explainRowTools(parentStatus); });
+}
+
+// Deviation: the tools of a tab's row were enabled by the state tables and the user's rights
+// alone, so some were offered where the server refuses them or where they find nothing to act
+// on, and a disabled one said nothing: on a revision that is not in work (released, under
+// change, obsolete) "Add existing...", "Unlink" and the link commands asked and then showed the
+// server's refusal, and "Update file attributes", "Edit file" and "Unlink and delete file" did the same for
+// a document's files (the server changes the links and records of a revision in work only);
+// on a history entry without an order "Open engineering order" answered with a box, and one
+// without a revision before it (the creation) opened nothing. Each is disabled there now, its
+// tip saying why, as the workspace's own tools do. A file tool the rules leave disabled for the
+// file's lock or edit says so too (locked by whom, not locked, not taken out for editing).
+void ctlSimpleLinks::explainRowTools(const QString& parentStatus) {
+    auto* control = qobject_cast<IActiveToolBars*>(m_toolBars.get());
+    if (!control) return;
+    static const QStringList frozen{QStringLiteral("RELEASED"), QStringLiteral("UNDER_CHANGE"), QStringLiteral("OBSOLETE")};
+    QHash<QString, QString> reasons;
+    const bool chosen = m_fg && m_fg->Row() >= m_fg->FixedRows() && m_fg->Row() < m_fg->Rows();
+    const QString& kind = m_tabKind;
+    if (frozen.contains(parentStatus)) {
+        QVariant keyNames, keyValues;
+        getParentKeysAndValues(keyNames, keyValues);
+        const QStringList values = zyl::IsArray(keyValues) ? zyl::toArray(keyValues).toStringList() : QStringList();
+        const QString parent = modUserText::ObjectText(m_parentType, values);
+        QString status = modUserText::ValueCaption(m_parentType + QStringLiteral(".STATUS"), parentStatus);
+        if (status.isEmpty()) status = parentStatus;
+        status[0] = status.at(0).toLower();
+        const auto sentence = [&](const char* key) {
+            return zyl::resText(objSharedRes(), QString::fromLatin1(key), {parent, status});
+        };
+        if (kind == QLatin1String("FILE") || kind == QLatin1String("HARD_COPY")) {
+            for (const char* id : {"ID_Prop_Update_File", "ID_Prop_Edit_File", "ID_Prop_Delete_File", "ID_Prop_Update_HardCopy",
+                                   "ID_Prop_Delete_HardCopy"})
+                reasons.insert(QString::fromLatin1(id), sentence("MSG_FILE_TOOL_NOT_IN_WORK"));
+        } else if (kind == QLatin1String("DOC") || kind == QLatin1String("REFERENCE") || kind == QLatin1String("CHILD")) {
+            // The tabs whose links start at the object the pane shows (its documents, its
+            // children); a where-used or an items tab lists links that start at the rows.
+            for (const char* id : {"ID_Prop_Add_Existing_Ref", "ID_Prop_Link_Child", "ID_Create_Drp"})
+                reasons.insert(QString::fromLatin1(id), sentence("MSG_LINK_TOOL_NOT_IN_WORK"));
+            for (const char* id : {"ID_Prop_Unlink_Reference", "ID_Prop_Unlink_Parent_Child", "ID_Prop_UpdateItemLink"})
+                reasons.insert(QString::fromLatin1(id), sentence("MSG_UNLINK_TOOL_NOT_IN_WORK"));
+        }
+    }
+    if (kind == QLatin1String("HISTORY") && chosen) {
+        const QString history = m_objectType + QStringLiteral("_VAULT_HISTORY.");
+        const auto empty = [&](const char* field) { return zyl::Trim(currentCell(history + QString::fromLatin1(field))).isEmpty(); };
+        // Only a column the grid shows tells; a hidden one reads empty and says nothing.
+        const auto shown = [&](const char* field) { return m_fg->ColIndex(history + QString::fromLatin1(field)) >= 0; };
+        if (shown("EO_ID") && empty("EO_ID"))
+            reasons.insert(QStringLiteral("ID_Prop_Open_EO"), resString(QStringLiteral("MSG_HISTORY_TOOL_NO_ORDER")));
+        if (shown("REVISION_FROM") && empty("REVISION_FROM"))
+            for (const char* id : {"ID_Prop_Open_Rev_From", "ID_Prop_Display_Rev_From"})
+                reasons.insert(QString::fromLatin1(id), resString(QStringLiteral("MSG_HISTORY_TOOL_NO_REVISION_FROM")));
+        if (shown("REVISION_TO") && empty("REVISION_TO"))
+            for (const char* id : {"ID_Prop_Open_Rev_To", "ID_Prop_Display_Rev_To"})
+                reasons.insert(QString::fromLatin1(id), resString(QStringLiteral("MSG_HISTORY_TOOL_NO_REVISION_TO")));
+    }
+    // Why a file tool the rules above left disabled is so (said only when it is disabled).
+    QHash<QString, QString> explained;
+    if (kind == QLatin1String("FILE") && chosen && m_fg->SelectedRows() <= 1 && m_fg->ColIndex(QStringLiteral("FILE.LOCKED_BY")) >= 0) {
+        const QString fileId = currentCell(QStringLiteral("FILE.FILE_ID"));
+        const QString holder = currentCell(QStringLiteral("FILE.LOCKED_BY"));
+        const QString file = modUserText::ObjectText(QStringLiteral("FILE"), {fileId});
+        const QString user = zyl::vbText(hostValue(QStringLiteral("UserName")));
+        const QString locked = zyl::resText(objSharedRes(), QStringLiteral("MSG_FILE_TOOL_LOCKED"), {file, holder});
+        if (!holder.isEmpty()) {
+            explained.insert(QStringLiteral("ID_Prop_Lock_File"), locked);
+            if (holder != user) {
+                explained.insert(QStringLiteral("ID_Prop_Edit_File"), locked);
+                explained.insert(QStringLiteral("ID_Prop_UnLock_File"),
+                                 zyl::resText(objSharedRes(), QStringLiteral("MSG_FILE_TOOL_LOCKED_BY_OTHER"), {file, holder}));
+            }
+        } else {
+            explained.insert(QStringLiteral("ID_Prop_UnLock_File"), zyl::resText(objSharedRes(), QStringLiteral("MSG_FILE_TOOL_NOT_LOCKED"), {file}));
+        }
+        if (!isEditedFile(fileId))
+            explained.insert(QStringLiteral("ID_Prop_Edit_File_Complete"),
+                             zyl::resText(objSharedRes(), QStringLiteral("MSG_FILE_TOOL_NOT_EDITED"), {file}));
+    }
+    for (auto it = explained.cbegin(); it != explained.cend(); ++it) {
+        if (reasons.contains(it.key()) || !control->allTools()->Exists(it.key())) continue;
+        if (!control->allTools()->tool(it.key())->Enabled()) reasons.insert(it.key(), it.value());
+    }
+    // Every tool that had a reason before, and every one that has one now.
+    QSet<QString> ids(reasons.keyBegin(), reasons.keyEnd());
+    for (auto it = m_ownTips.cbegin(); it != m_ownTips.cend(); ++it) ids.insert(it.key());
+    for (const QString& id : ids) {
+        if (!control->allTools()->Exists(id)) continue;
+        try {
+            IActiveTool* tool = control->allTools()->tool(id);
+            if (!m_ownTips.contains(id)) m_ownTips.insert(id, tool->ToolTipText());
+            const QString own = m_ownTips.value(id);
+            const QString reason = reasons.value(id);
+            if (!reason.isEmpty()) tool->setEnabled(false);
+            const QString tip = reason.isEmpty() || tool->Enabled() ? own : own + QStringLiteral(": ") + reason;
+            if (tool->ToolTipText() != tip) tool->setToolTipText(tip);
+            if (reason.isEmpty()) m_ownTips.remove(id);
+        } catch (const zyl::VbError& error) {
+            zyl::logSkippedStep(lcSimpleLinks(), "ctlSimpleLinks:explainRowTools", id, error);
+        }
+    }
 }
 
 // The general administrator's user type is "GENERAL ADMINISTRATOR", as the authorization

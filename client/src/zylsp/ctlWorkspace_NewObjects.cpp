@@ -395,7 +395,8 @@ void ctlWorkspace::DeleteObject() {
             const char* many;
         } labels[] = {{"ITEM", "LBL_ITEM", "LBL_ITEMS"},          {"DOC", "LBL_DOC", "LBL_DOCS"},
                       {"FOLDER", "LBL_FOLDER", "LBL_FOLDERS"},    {"EO", "LBL_EO", "LBL_EOS"},
-                      {"FORMULA", "LBL_FORMULA", "LBL_FORMULAS"}, {"MATERIAL", "LBL_MATERIAL", "LBL_MATERIALS"}};
+                      {"FORMULA", "LBL_FORMULA", "LBL_FORMULAS"}, {"MATERIAL", "LBL_MATERIAL", "LBL_MATERIALS"},
+                      {"MODIFICATION", "LBL_MODIFICATION", "LBL_MODIFICATIONS"}};
         QString label;
         for (const auto& l : labels)
             if (object == QLatin1String(l.type))

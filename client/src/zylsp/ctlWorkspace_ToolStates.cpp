@@ -1096,6 +1096,37 @@ void ctlWorkspace::toggleModificationState(const QString& strState) {
                 toolStatement(place, [&] { cbars->setToolEnabledByProject(stateTool(bars, id), id, allowed); });
             }
         }
+        // Deviation: a button of this window that runs no command stood enabled by the tables
+        // and did nothing when clicked ("Perform the modification": the server takes no
+        // request that performs a modification, and the window has no command for it). It is
+        // disabled, its tip saying why; a menu opens its entries and is left as it is. "Open in
+        // collection" asked for a collection workspace of modifications, which no workspace
+        // type provides ("Cannot load the add-in of the workspace type
+        // MODIFICATION_COLLECTION"): it is disabled too, its tip saying why.
+        const QString noCommand = strResString2(QStringLiteral("MSG_MOD_TOOL_NO_COMMAND"));
+        const QString openInCollection = QStringLiteral("ID_Open_In_Collection");
+        toolStatement(place, [&] {
+            if (!bars->allTools()->Exists(openInCollection))
+                return;
+            IActiveTool* tool = stateTool(bars, openInCollection);
+            tool->setEnabled(false);
+            showToolReason(tool, openInCollection, strResString2(QStringLiteral("MSG_MOD_TOOL_NO_COLLECTION")));
+        });
+        for (const QVariant& table : {m_vStaticState, m_vActionState}) {
+            if (!modToolTables::isTable(table))
+                continue;
+            const zyl::VbArray rows = zyl::toArray(table);
+            for (int row = rows.lbound(1) + 1; row <= rows.ubound(1); ++row) {
+                const QString id = zyl::vbText(rows.at(row, 0));
+                toolStatement(place, [&] {
+                    IActiveTool* tool = stateTool(bars, id);
+                    if (tool->Type() == cbars::TypeMenu || !tool->TagVariant().section(QLatin1Char(';'), 1, 1).isEmpty())
+                        return;
+                    tool->setEnabled(false);
+                    showToolReason(tool, id, noCommand);
+                });
+            }
+        }
         cbars->replaceDropDownButtonOperation(bars->controlObject());
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QString::fromLatin1(place));

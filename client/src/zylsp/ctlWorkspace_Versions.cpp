@@ -2,10 +2,10 @@
 // check-out with their undo, the selective check-out, obsolete and restore, make root, the
 // change of project, and the effectivity of an object asked for a new structure workspace.
 //
-// Members of neighbouring areas that these commands use and that are called by name:
-// GetSelectionState, createXmlBySelectedObject, getMethodResultValues, getValuesFromXml,
-// AskSpaceInitValsAndUpdateWS and enableByAuthorization of this control, IsNodeRoot of the
-// main pane.
+// Members of neighbouring areas that these commands call directly: GetSelectionState
+// (ctlWorkspace_Navigation.cpp), createXmlBySelectedObject, getMethodResultValues and
+// getValuesFromXml (ctlWorkspace_LinkSource.cpp), AskSpaceInitValsAndUpdateWS
+// (ctlWorkspace_Navigation.cpp) of this control, IsNodeRoot of the main pane.
 
 #include "ctlWorkspace.h"
 #include "IHostServices.h"

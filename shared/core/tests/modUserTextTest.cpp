@@ -180,4 +180,55 @@ TEST_F(modUserTextTest, ATypedValueIsReadByItsKindOrRefusedWithASentence) {
                                             modUserText::ValueKind::Text, 3).ok());
 }
 
+// The shipped definitions (ui_def.xml, objdef.xml, udtypes.xml): each stored code of a status,
+// a kind or a type that a window shows reads as its caption. A field whose list the
+// definitions do not name showed its code: the modifications' "Modification status" read
+// "OPEN".
+class modUserTextShippedListsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_appData.emplace(m_dir.path(), modEnvironment::ResetCache);
+        const QString download = m_dir.filePath(QStringLiteral("KvoPLM/config/download/"));
+        for (const char* file : {"zylres.xml", "ui_def.xml", "objdef.xml", "udtypes.xml"})
+            zyltest::writeFile(download + QString::fromLatin1(file),
+                               zyltest::readFile(QStringLiteral(ZYL_TEST_SOURCE_DIR "/../../data/KvoPLM/config/download/") +
+                                                 QString::fromLatin1(file)));
+        registerZylResComponent();
+    }
+    void TearDown() override { m_appData.reset(); }
+
+    QTemporaryDir m_dir;
+    std::optional<zyltest::AppDataScope> m_appData;
+};
+
+TEST_F(modUserTextShippedListsTest, EachStoredCodeOfAListReadsAsItsCaption) {
+    const struct {
+        const char* field;
+        const char* stored;
+        const char* shown;
+    } cases[] = {
+        {"MODIFICATION.MBC_STATUS", "OPEN", "Open"},
+        {"MODIFICATION.MBC_STATUS", "CLOSED", "Closed"},
+        {"MODIFICATION.STATUS", "OPEN", "Open"},
+        {"MODIFICATION.STATUS", "CLOSED", "Closed"},
+        {"ITEM.STATUS", "UNDEFINED", "In work"},
+        {"DOC.STATUS", "UNDER_CHANGE", "Under change"},
+        {"EO.STATUS", "IN_PROGRESS", "In progress"},
+        {"ITEM.ITEM_CLASS", "STD", "Standard"},
+        {"DOC.DOC_TYPE", "DRAWING", "Drawing"},
+        // A value the list lacks reads as it is stored.
+        {"MODIFICATION.MBC_STATUS", "PENDING", "PENDING"},
+        {"MODIFICATION.DESCRIPTION", "OPEN", "OPEN"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(modUserText::ValueCaption(QString::fromLatin1(c.field), QString::fromLatin1(c.stored)), QString::fromUtf8(c.shown))
+            << c.field << " " << c.stored;
+    // The status of a modification is chosen among its own states, not among those of the
+    // other objects.
+    const QHash<QString, QString> states = modUserText::ListCaptions(QStringLiteral("MODIFICATION.MBC_STATUS"));
+    EXPECT_EQ(states.keys().size(), 2);
+    EXPECT_EQ(modUserText::FieldCaption(QStringLiteral("MODIFICATION.MBC_STATUS")), QStringLiteral("Modification status"));
+}
+
 }  // namespace

@@ -103,9 +103,15 @@ void deleteObj(MethodContext& ctx) {
     for (const ObjRow& row : rows) {
         rights.requireWrite(row);
         const QString text = row.keyValues().join(QLatin1Char(' '));
-        if (type.hasStatus() && row.value(QStringLiteral("STATUS")) != QLatin1String("UNDEFINED"))
+        // A modification is deleted while it is open (it is never in work: it is made open and
+        // closed); any other object while it is in work.
+        const bool modification = type.name == QLatin1String("MODIFICATION");
+        const QString deletable = modification ? QStringLiteral("OPEN") : QStringLiteral("UNDEFINED");
+        if (type.hasStatus() && row.value(QStringLiteral("STATUS")) != deletable)
             ctx.fail(rc::FAILED, code::NotEditable,
-                     QStringLiteral("%1 %2 is %3, not in work").arg(type.name, text, row.value(QStringLiteral("STATUS"))));
+                     QStringLiteral("%1 %2 is %3, not %4")
+                         .arg(type.name, text, row.value(QStringLiteral("STATUS")),
+                              modification ? QStringLiteral("open") : QStringLiteral("in work")));
         const QString parent = cdUsedAsChildBy(ctx, row, everyRevision);
         if (!parent.isEmpty())
             ctx.fail(rc::FAILED, code::InUse,

@@ -360,12 +360,16 @@ bool PdmServer::writerCostly(const QString& session, const QString& method) {
     return it != m_writerCostly.end() && it->second;
 }
 
-void PdmServer::recordWriterCost(const QString& session, const QString& method, qint64 heldMs) {
+// Ranked by the rows it changed as well as by its time: ranked by time alone, a check-out of
+// 9,990 lines that held the lock under 50 ms (half of them, beside four check-out loops) made its
+// session's next one a short writer, which then went before a small write that came after it and
+// made that wait for two check-outs.
+void PdmServer::recordWriterCost(const QString& session, const QString& method, qint64 heldMs, qint64 rowsChanged) {
     if (session.isEmpty()) return;
     const std::lock_guard lock(m_admitMutex);
     // Bounded as the sessions' costs are.
     if (m_writerCostly.size() >= 20000 && !m_writerCostly.count({session, method})) m_writerCostly.clear();
-    m_writerCostly[{session, method}] = heldMs >= kCostlyTurnMs;
+    m_writerCostly[{session, method}] = heldMs >= kCostlyTurnMs || rowsChanged >= kCostlyWriterRows;
 }
 
 // ---- requests ----------------------------------------------------------------------
@@ -819,8 +823,9 @@ void PdmServer::runMethod(const MethodCall& call, AuthContext& auth, const Conne
             entry.handler(ctx);
         }
         tx.commit();
-        if (entry.writes && !auth.passwordChecked) recordWriterCost(auth.sessionId, call.name, lockHeld.elapsed());
-        if (entry.writes && sqlite3_total_changes64(worker.db->handle()) != changesBefore) ++m_dataChanges;
+        const qint64 rowsChanged = entry.writes ? sqlite3_total_changes64(worker.db->handle()) - changesBefore : 0;
+        if (entry.writes && !auth.passwordChecked) recordWriterCost(auth.sessionId, call.name, lockHeld.elapsed(), rowsChanged);
+        if (rowsChanged != 0) ++m_dataChanges;
         for (const auto& done : std::as_const(ctx.afterCommit)) {
             try {
                 done();

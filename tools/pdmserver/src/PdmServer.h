@@ -66,6 +66,9 @@ inline constexpr int kMaxStagedFiles = 256;
 // A turn this long or longer makes its request, and its user's next ones, costly: the worker
 // kept for short requests takes none of them.
 inline constexpr qint64 kCostlyTurnMs = 50;
+// A writing method that changed this many rows or more is costly for its session's next run of
+// it, however quickly it held the lock (a check-out of thousands of lines on an idle processor).
+inline constexpr qint64 kCostlyWriterRows = 1000;
 
 class PdmServer : public QObject {
     Q_OBJECT
@@ -224,7 +227,7 @@ private:
     // session's last request alone, a quick undo made the next large check-out a short writer,
     // which a small write then waited for.)
     bool writerCostly(const QString& session, const QString& method);
-    void recordWriterCost(const QString& session, const QString& method, qint64 heldMs);
+    void recordWriterCost(const QString& session, const QString& method, qint64 heldMs, qint64 rowsChanged);
     bool othersWaiting();
     // Requests under way, and "reseed", which runs alone: a request that comes while a
     // reseed waits (or runs), and a reseed that comes while requests are under way, goes
@@ -296,7 +299,7 @@ private:
     std::map<QString, int> m_userRuns;               // user -> requests under way
     std::map<QString, std::deque<Parked>> m_parked;  // user -> requests waiting for their turn
     std::map<QString, bool> m_sessionCostly;         // session -> its last request ran a long turn
-    std::map<std::pair<QString, QString>, bool> m_writerCostly;  // (session, method) -> held the lock long
+    std::map<std::pair<QString, QString>, bool> m_writerCostly;  // (session, method) -> held the lock long, or wrote much
 
     std::unique_ptr<SessionStore> m_sessions;
     std::unique_ptr<LoginThrottle> m_loginThrottle;

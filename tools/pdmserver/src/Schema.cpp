@@ -411,15 +411,23 @@ QStringList Schema::ddl() const {
         for (int i = 1; i <= kLinkKeyColumns; ++i) cols << QStringLiteral("\"TO_K%1\" TEXT NOT NULL DEFAULT ''").arg(i);
         for (const FieldDef& a : l.attrs) cols << quoteIdent(a.name) + QStringLiteral(" TEXT NOT NULL DEFAULT ''");
         statements << QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(quoteIdent(l.table), cols.join(QStringLiteral(", ")));
-        statements << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (\"FROM_TYPE\", \"FROM_K1\", \"FROM_K2\", \"FROM_K3\")")
-                          .arg(quoteIdent(l.table + QStringLiteral("_FROM")), quoteIdent(l.table));
         statements << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (\"TO_TYPE\", \"TO_K1\", \"TO_K2\", \"TO_K3\")")
                           .arg(quoteIdent(l.table + QStringLiteral("_TO")), quoteIdent(l.table));
         // The lines of one parent by find number: a new line's checks (the same line again, a
-        // find number taken) find their row at once, however many lines the parent has.
-        if (l.attrIndex(QStringLiteral("FIND_NO")) >= 0)
+        // find number taken) find their row at once, however many lines the parent has. That
+        // index also finds the lines of a "from" end (a third key is a test on its entries),
+        // so such a link has no index of its "from" end besides: each index is written for
+        // every line a check-out copies and its undo removes, under the write lock (a fourth
+        // of a check-out's time there). A database of an earlier server loses that index.
+        const QString fromIndex = quoteIdent(l.table + QStringLiteral("_FROM"));
+        if (l.attrIndex(QStringLiteral("FIND_NO")) >= 0) {
             statements << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (\"FROM_TYPE\", \"FROM_K1\", \"FROM_K2\", \"FIND_NO\")")
                               .arg(quoteIdent(l.table + QStringLiteral("_FIND")), quoteIdent(l.table));
+            statements << QStringLiteral("DROP INDEX IF EXISTS %1").arg(fromIndex);
+        } else {
+            statements << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (\"FROM_TYPE\", \"FROM_K1\", \"FROM_K2\", \"FROM_K3\")")
+                              .arg(fromIndex, quoteIdent(l.table));
+        }
     }
     statements << QStringLiteral(
         "CREATE TABLE IF NOT EXISTS \"DOWNLOAD_FILE\" (\"NAME\" TEXT PRIMARY KEY, \"VERSION\" TEXT NOT NULL, "

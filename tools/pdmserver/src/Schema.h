@@ -115,7 +115,9 @@ public:
     // "LINK.ATTR", for the table of docs/PROTOCOL.md and its test.
     QList<QPair<QString, int>> textLengths() const;
 
-    QStringList ddl() const;  // CREATE statements of every table and index
+    // CREATE statements of every table and index, and the DROP of an index an earlier server
+    // made that this one does without.
+    QStringList ddl() const;
     // The statements that add to an existing database the columns of the object types that
     // its tables lack (a database made before a field was added), each empty by default.
     QStringList missingColumns(Database& db) const;

@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "Schema.h"
 #include "SeedReader.h"
+#include "ServerLog.h"
 #include "Values.h"
 #include "Xml.h"
 
@@ -60,8 +61,10 @@ QString storedValue(const FieldDef& field, const QString& text, const QDate& tod
 // most of the load. The first row of a shape is checked as every row was (the messages are the
 // same); a row of a known shape differs from it only in its values, which are still checked.
 // Each shape's statement is prepared once and kept for its rows; the values are bound as the
-// data set's text holds them (UTF-8, never copied), the dates as their stored form made once per
-// distinct text, and an element's type is looked up once per element name.
+// data set's text holds them (UTF-8, never copied: the piece's text stays where it is until the
+// row is in, and a statement kept for the next row of its shape is bound again before it runs;
+// SQLite's own copy of every value was a tenth of the load), the dates as their stored form made
+// once per distinct text, and an element's type is looked up once per element name.
 struct RowShape {
     QString sql;
     QList<const FieldDef*> fields;  // per attribute that is a field (objects) or an attribute (links)
@@ -117,7 +120,7 @@ public:
             while (part) {
                 const char* next = std::strchr(part + 1, '|');
                 const size_t length = next ? size_t(next - part - 1) : std::strlen(part + 1);
-                st.bindUtf8(index++, part + 1, qsizetype(length));
+                st.bindUtf8(index++, part + 1, qsizetype(length), true);
                 part = next;
             }
         }
@@ -205,7 +208,7 @@ private:
     void bindValue(Statement& st, int index, const FieldDef& field, const pugi::xml_attribute& a,
                    const pugi::xml_node& node) {
         if (field.kind != FieldKind::Date) {
-            st.bindUtf8(index, a.value(), qsizetype(std::strlen(a.value())));
+            st.bindUtf8(index, a.value(), qsizetype(std::strlen(a.value())), true);
             return;
         }
         const QByteArray text = QByteArray::fromRawData(a.value(), qsizetype(std::strlen(a.value())));
@@ -350,9 +353,17 @@ void SeedLoader::load(Database& db, const Schema& schema, const QString& seedPat
     // once, while the pages a new row goes through (the B-trees' upper levels) stay in the
     // cache. A cache of 1 GB held the whole database of a million rows until the commit (some
     // 300 MB), allocated page by page: the load's peak memory and a sixth of its time.
+    //
+    // A database in the log's mode (WAL) is loaded in the rollback journal's mode when this
+    // connection is the only one (the server's start): every page of the load went into the log
+    // and was copied from it into the file afterwards, where now it is written once, and the
+    // journal holds only the pages the file had before (a new file's few). A failed load still
+    // rolls back. The log's mode is set again after the load; with other connections open (a
+    // reload under way) the mode cannot change and the load runs in the log as before.
     struct Settings {
         Database& db;
         qint64 cacheSize = 0, synchronous = 0;
+        bool wal = false;
         explicit Settings(Database& d) : db(d) {
             const auto read = [&](const char* pragma) {
                 Statement st = db.prepare(QStringLiteral("PRAGMA ") + QLatin1String(pragma));
@@ -362,18 +373,50 @@ void SeedLoader::load(Database& db, const Schema& schema, const QString& seedPat
             synchronous = read("synchronous");
             db.exec(QStringLiteral("PRAGMA cache_size=-65536"));
             db.exec(QStringLiteral("PRAGMA synchronous=OFF"));
+            wal = journalMode() == "wal" && journalMode("DELETE") == "delete";
         }
         ~Settings() {
             try {
+                if (wal && journalMode("WAL") != "wal") qCWarning(lcServer) << "SeedLoader: the database stays out of WAL mode";
                 db.exec(QStringLiteral("PRAGMA synchronous=%1").arg(synchronous));
                 db.exec(QStringLiteral("PRAGMA cache_size=%1").arg(cacheSize));
-            } catch (const DbError&) {
+            } catch (const DbError& e) {
                 // the connection keeps the load's settings; every request still works
+                qCWarning(lcServer) << "SeedLoader: the connection keeps the load's settings:" << e.what();
+            }
+        }
+        // The journal mode after setting it to `mode` (the present one without): SQLite answers
+        // the old mode when it cannot change it.
+        QByteArray journalMode(const char* mode = nullptr) {
+            try {
+                Statement st = db.prepare(QStringLiteral("PRAGMA journal_mode") +
+                                          (mode ? QLatin1Char('=') + QLatin1String(mode) : QString()));
+                return st.step() ? st.utf8(0).toByteArray().toLower() : QByteArray();
+            } catch (const DbError& e) {
+                qCWarning(lcServer) << "SeedLoader: the journal mode stays:" << e.what();
+                return QByteArray();
             }
         }
     } settings(db);
     Transaction tx(db);
     clear(db, schema);
+    // The tables' own indexes (not their keys') are made again after the rows are in: an index
+    // made from its table sorts the rows once, where every row put into it kept its pages
+    // changing and splitting. They are dropped in the load's transaction: a failed load gets
+    // them back with the rows.
+    QList<QByteArray> indexes;
+    {
+        const QStringList tables = schema.tableNames();
+        Statement st = db.prepare(QStringLiteral("SELECT \"name\",\"tbl_name\",\"sql\" FROM \"sqlite_master\" "
+                                                 "WHERE \"type\"='index' AND \"sql\" IS NOT NULL"));
+        QStringList names;
+        while (st.step()) {
+            if (!tables.contains(st.text(1))) continue;
+            names << st.text(0);
+            indexes << st.utf8(2).toByteArray();
+        }
+        for (const QString& name : std::as_const(names)) db.exec(QStringLiteral("DROP INDEX ") + quoteIdent(name));
+    }
     SeedShapes shapes(db, schema, seedPath, today);
     for (; reader.next(pieces[turn]); turn ^= 1) {
         t_pieceOffset = reader.pieceOffset();
@@ -395,6 +438,7 @@ void SeedLoader::load(Database& db, const Schema& schema, const QString& seedPat
         }
     }
     t_pieceOffset = 0;
+    for (const QByteArray& sql : std::as_const(indexes)) db.exec(QString::fromUtf8(sql));
     fillFileSizes(db, fileRoot);
     tx.commit();
 }

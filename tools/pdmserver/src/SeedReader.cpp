@@ -5,6 +5,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace pdm {
@@ -78,25 +79,46 @@ qsizetype SeedReader::markupEnd(qsizetype at, bool* opens, bool* closes) {
     if (startsWith("<![CDATA[")) return after(at + 9, "]]>");
     if (startsWith("<?")) return after(at + 2, "?>");
     // A tag, or a declaration ("<!DOCTYPE ...", which may hold a bracketed part): up to the
-    // first '>' outside quoted values and brackets. A quoted value is skipped at once (most of
-    // a data set's text is attribute values).
-    const bool declaration = m_buffer[at + 1] == '!';
+    // first '>' outside quoted values and brackets. The characters that are none of those marks
+    // are passed over through a table, and a quoted value is skipped at once (most of a data
+    // set's text is attribute values): character by character through the buffer's checked
+    // access, the scan was a tenth of a large load.
+    static constexpr auto kMarks = [] {
+        std::array<bool, 256> marks{};
+        for (const char c : {'"', '\'', '[', ']', '>'}) marks[uchar(c)] = true;
+        return marks;
+    }();
+    const bool declaration = m_buffer.at(at + 1) == '!';
     int brackets = 0;
-    for (qsizetype i = at + 1;; ++i) {
-        if (i >= m_buffer.size() && !readMore()) fail(QStringLiteral("a markup not closed at the end of the file"), at);
-        const char c = m_buffer[i];
+    qsizetype i = at + 1;
+    for (;;) {
+        const char* const data = m_buffer.constData();
+        const qsizetype size = m_buffer.size();
+        while (i < size && !kMarks[uchar(data[i])]) ++i;
+        if (i >= size) {
+            if (!readMore()) fail(QStringLiteral("a markup not closed at the end of the file"), at);
+            continue;
+        }
+        const char c = data[i];
         if (c == '"' || c == '\'') {
-            const char quote[2] = {c, 0};
-            i = after(i + 1, quote) - 1;
-        } else if (c == '[' && declaration) {
+            if (const void* quote = std::memchr(data + i + 1, c, size_t(size - i - 1))) {
+                i = static_cast<const char*>(quote) - data + 1;
+            } else {
+                const char close[2] = {c, 0};
+                i = after(i + 1, close);
+            }
+            continue;
+        }
+        if (c == '[' && declaration) {
             ++brackets;
         } else if (c == ']' && brackets > 0) {
             --brackets;
         } else if (c == '>' && brackets == 0) {
-            if (m_buffer[at + 1] == '/') *closes = true;
-            else if (!declaration && m_buffer[i - 1] != '/') *opens = true;
+            if (data[at + 1] == '/') *closes = true;
+            else if (!declaration && data[i - 1] != '/') *opens = true;
             return i + 1;
         }
+        ++i;
     }
 }
 

@@ -133,6 +133,12 @@ int StructureSeed::treeRows(int rows) { return walkStructure(nullptr, rows, QByt
 
 QByteArray StructureSeed::generate(const QList<int>& rows, const QList<StructureSeedUser>& users) {
     QByteArray xml = "<SEED>\n<PROJECT PROJECT_ID=\"" + QByteArray(kProject) + "\" PROJECT_NAME=\"Generated structures\"/>\n";
+    // Room for the text at once (some 350 bytes a row), and the end appended in place: grown
+    // step by step and copied once more at the end, a million rows' text was as many page
+    // faults again as its pages.
+    qsizetype expected = 0;
+    for (const int n : rows) expected += 360 * qsizetype(std::max(1, n));
+    xml.reserve(xml.size() + expected + 1024 * users.size());
     for (const StructureSeedUser& user : users) {
         xml += "<USERS USER_NAME=\"" + user.name + "\" FULL_NAME=\"" + user.name + " Generated\" USER_TYPE=\"DESIGNER\" "
                "PASSWORD_HASH=\"" + user.passwordHash + "\"/>\n";
@@ -140,7 +146,8 @@ QByteArray StructureSeed::generate(const QList<int>& rows, const QList<Structure
                "\" AUTH_LEVEL=\"DESIGNER\"/>\n";
     }
     for (int i = 0; i < rows.size(); ++i) append(xml, rows.at(i), "G" + QByteArray::number(i + 1));
-    return xml + "</SEED>\n";
+    xml += "</SEED>\n";
+    return xml;
 }
 
 }  // namespace pdm

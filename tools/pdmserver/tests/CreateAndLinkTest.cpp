@@ -493,15 +493,20 @@ TEST_F(CreateAndLink, AssignedNumbersNeverOverflowNorCollide) {
 
 namespace {
 
-// A server of its own: a small body limit, a staging quota of 10,000 bytes per user, and
-// sessions that end after 1.5 s unused.
+// A server of its own: a small body limit and a staging quota of 10,000 bytes per user. (The
+// sessions that end unused have a server of their own: with a short idle time here, a session
+// logged in before three more logins could end before its first upload where a login's check
+// is slow, under the sanitizers.)
 class StagingLifetime : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         s_server = std::make_unique<TestServer>();
+        ASSERT_TRUE(s_server->start(options({}))) << s_server->errorString().toStdString();
+    }
+    static TestServer::Options options(const QStringList& more) {
         TestServer::Options options;
-        options.extraArguments = {"--max-body", "4096", "--staging-quota", "10000", "--session-idle", "1500"};
-        ASSERT_TRUE(s_server->start(options)) << s_server->errorString().toStdString();
+        options.extraArguments = QStringList{"--max-body", "4096", "--staging-quota", "10000"} + more;
+        return options;
     }
     static void TearDownTestSuite() { s_server.reset(); }
 
@@ -533,33 +538,40 @@ TEST_F(StagingLifetime, ABodyBeyondTheLimitIsRefusedAndNothingIsStaged) {
     EXPECT_EQ(replyText(made, "ResultCode"), "OK") << made.toStdString();
 }
 
+// Sessions that end after 1.5 s unused. Each session stages its file as soon as it is logged in
+// and the logout comes before the next login: a session waits for no other's login (whose check
+// may take longer than the idle time under the sanitizers).
 TEST_F(StagingLifetime, StagedFilesGoWhenTheirSessionEnds) {
-    const QString leaving = s_server->login("anna", "anna-pw", "P100");
-    const QString idle = s_server->login("ben", "ben-pw", "P100");
-    const QString active = s_server->login("carla", "carla-pw", "P100");
-    for (const QString& s : {leaving, idle, active}) {
-        ASSERT_FALSE(s.isEmpty());
-        ASSERT_TRUE(stage(s, "draft.pdf", "draft"));
-    }
+    TestServer server;
+    ASSERT_TRUE(server.start(options({"--session-idle", "1500"}))) << server.errorString().toStdString();
+    const auto loggedInWithDraft = [&](const char* user) {
+        const QString session = server.login(user, QString::fromLatin1(user) + "-pw", "P100");
+        EXPECT_FALSE(session.isEmpty()) << user;
+        EXPECT_EQ(calUpload(server, session, "/incoming/draft.pdf", "draft").status, 201) << user;
+        return session;
+    };
     // A logout removes the session's staged files at once.
-    const QByteArray out = s_server->call(request(sessionInfo(leaving), "Disconnect"));
+    const QString leaving = loggedInWithDraft("anna");
+    ASSERT_TRUE(QFileInfo::exists(server.stagingFolder(leaving) + "/draft.pdf"));
+    const QByteArray out = server.call(request(sessionInfo(leaving), "Disconnect"));
     ASSERT_EQ(replyText(out, "ResultCode"), "OK") << out.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(stagingFolder(leaving)));
-    EXPECT_TRUE(QFileInfo::exists(stagingFolder(idle) + "/draft.pdf"));
+    EXPECT_FALSE(QFileInfo::exists(server.stagingFolder(leaving)));
 
     // A session that ends by its idle time loses them at the next sweep; a session in use
     // keeps them.
+    const QString idle = loggedInWithDraft("ben");
+    const QString active = loggedInWithDraft("carla");
     bool swept = false;
-    for (int i = 0; i < 40 && !swept; ++i) {
+    for (int i = 0; i < 100 && !swept; ++i) {
         QThread::msleep(200);
-        s_server->call(request(sessionInfo(active), "GetTaskCount"));
-        swept = !QFileInfo::exists(stagingFolder(idle));
+        server.call(request(sessionInfo(active), "GetTaskCount"));
+        swept = !QFileInfo::exists(server.stagingFolder(idle));
     }
     EXPECT_TRUE(swept);
-    EXPECT_TRUE(QFileInfo::exists(stagingFolder(active) + "/draft.pdf"));
+    EXPECT_TRUE(QFileInfo::exists(server.stagingFolder(active) + "/draft.pdf"));
     // The ended sessions stage nothing any more.
-    EXPECT_EQ(calUpload(*s_server, idle, "/incoming/late.pdf", "late").status, 403);
-    EXPECT_FALSE(QFileInfo::exists(stagingFolder(idle)));
+    EXPECT_EQ(calUpload(server, idle, "/incoming/late.pdf", "late").status, 403);
+    EXPECT_FALSE(QFileInfo::exists(server.stagingFolder(idle)));
 }
 
 // What one user keeps staged is bounded over all his sessions; a file of the same name replaces

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -159,11 +160,14 @@ QByteArray fsPost(quint16 port, const QByteArray& body, const QElapsedTimer& clo
 }
 
 // Sixteen reads of the whole structure by one user at once, and another user's small request
-// beside them: it is answered before the first of the reads begins to come back, whichever
+// beside them: it is answered before the third of the reads begins to come back, whichever
 // keeps it from waiting: the admission of one user's requests (at most half the workers), or
 // the long reads letting a waiting request of a session with short requests go first between
 // their rows (one worker and the one kept for short requests, both reading). Every read is
-// answered whole. The timings: bench/bench_server_fair.cpp.
+// answered whole. Not before the first read: on a machine whose cores are all busy, a read
+// taken up a moment before the small request may finish while the small one waits for a core;
+// a small request kept behind the reads waits for a whole round of them (two at a time here),
+// which the third read's first bytes mark. The timings: bench/bench_server_fair.cpp.
 TEST(FairService, ASmallRequestIsAnsweredBesideSixteenCostlyReads) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -201,11 +205,12 @@ TEST(FairService, ASmallRequestIsAnsweredBesideSixteenCostlyReads) {
         ASSERT_GE(before, 0);
         QElapsedTimer clock;
         clock.start();
-        std::atomic<qint64> firstRead{-1};
+        std::vector<std::atomic<qint64>> firstBytes(16);
+        for (std::atomic<qint64>& at : firstBytes) at = -1;
         std::vector<QByteArray> replies(16);
         std::vector<std::thread> reads;
         for (int i = 0; i < 16; ++i)
-            reads.emplace_back([&, i] { replies[size_t(i)] = fsPost(server.port(), tree, clock, &firstRead); });
+            reads.emplace_back([&, i] { replies[size_t(i)] = fsPost(server.port(), tree, clock, &firstBytes[size_t(i)]); });
         // The small request goes once a worker has taken up one of the reads (a fixed pause
         // let a fast read finish before it, or sent it before any read began).
         QElapsedTimer waited;
@@ -215,11 +220,15 @@ TEST(FairService, ASmallRequestIsAnsweredBesideSixteenCostlyReads) {
         const QByteArray small = server.call(count);
         const qint64 smallAnswered = clock.elapsed();
         for (std::thread& t : reads) t.join();
+        std::vector<qint64> began;
+        for (const std::atomic<qint64>& at : firstBytes) began.push_back(at.load());
+        std::sort(began.begin(), began.end());
+        const qint64 thirdRead = began[2];
 
         EXPECT_TRUE(taken) << c.name << ": no read was taken up";
         EXPECT_TRUE(small.contains("<DeResult>0</DeResult>")) << c.name << ": " << small.toStdString();
-        EXPECT_LT(smallAnswered, firstRead.load()) << c.name << ": answered after " << smallAnswered
-                                                   << " ms, the first read began to come back after " << firstRead.load() << " ms";
+        EXPECT_LT(smallAnswered, thirdRead) << c.name << ": answered after " << smallAnswered
+                                            << " ms, the third read began to come back after " << thirdRead << " ms";
         for (const QByteArray& reply : replies) EXPECT_EQ(reply.count("<z:row "), 10041) << c.name;
     }
 }

@@ -103,6 +103,23 @@ TEST_F(ObjectCopyDelete, RefusedDeletionsChangeNothing) {
     }
 }
 
+// A modification is made open and never is in work: it is deleted while it is open, with the
+// items it held.
+TEST_F(ObjectCopyDelete, AnOpenModificationIsDeleted) {
+    const auto held = [] {
+        return replyRows(send(asAnna("SelkoQuery", "<OBJECTS>" + selectFields({"MODIFICATION.MODIFICATION_ID"}) +
+                                                       "<QUERIEID_OBJECTS_LINKS><Object>MODIFICATION</Object></QUERIEID_OBJECTS_LINKS>" +
+                                                       condition(0, "", "MODIFICATION", "MODIFICATION.MODIFICATION_ID", "EQU", "MOD-1") +
+                                                       "</OBJECTS>")))
+            .size();
+    };
+    ASSERT_EQ(held(), 1);
+    const QByteArray reply =
+        send(asAnna("DeleteObj", "<OBJECTS>" + inObject("MODIFICATION", {"MODIFICATION.MODIFICATION_ID"}, {"MOD-1"}) + "</OBJECTS>"));
+    EXPECT_EQ(code(reply), "OK") << reply.toStdString();
+    EXPECT_EQ(held(), 0);
+}
+
 // <DeleteAll>Yes</DeleteAll> names the object by its first key alone: every revision goes,
 // whatever revision the request names, with the lines below it.
 TEST_F(ObjectCopyDelete, DeleteAllRemovesEveryRevisionWithItsLines) {

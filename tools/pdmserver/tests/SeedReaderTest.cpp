@@ -46,7 +46,8 @@ QString seedReaderError(const QByteArray& text) {
 
 TEST(SeedReader, EveryChildComesOnceInOrderWithItsPlaceWhateverThePieces) {
     const QByteArray text =
-        "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- a <SEED> in a comment -->\n<SEED VERSION=\"1\">\n"
+        "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- a <SEED> in a comment -->\n"
+        "<!DOCTYPE SEED [<!ELEMENT SEED ANY><!ATTLIST ITEM NOTE CDATA \"a > [b]\">]>\n<SEED VERSION=\"1\">\n"
         "  <ITEM ITEM_KEY=\"P-1\" ITEM_NAME=\"a > b / c\" COMMENT='it&apos;s \"x\"'/>\n"
         "  <!-- </SEED> in a comment --><?note in between?>\n"
         "  <DOC DOC_KEY=\"D-1\"><![CDATA[ </DOC> ]]><NOTE>inner</NOTE></DOC>\n"

@@ -457,6 +457,24 @@ TEST_F(WorkspaceHostingTest, AWindowClosedFromInsideItsControlReleasesItAfterThe
     }
 }
 
+// A window deleted without its unload query (the main window torn down, a window deleted from
+// code) leaves no entry behind: closing another workspace afterwards picks the next active one
+// from the list and must not read a control that is gone.
+TEST_F(WorkspaceHostingTest, AWindowDeletedWithoutItsQueryLeavesNoEntry) {
+    const QPointer<WorkspaceTestControl> first = open();
+    const QPointer<WorkspaceTestControl> second = open();
+    const QPointer<WorkspaceTestControl> third = open();
+    ASSERT_FALSE(first.isNull() || second.isNull() || third.isNull());
+    delete m_manager->windowOf(first->key);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(keys(), (QStringList{second->key, third->key}));
+    m_manager->CloseWorkSpace(second->key);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(keys(), QStringList{third->key});
+    EXPECT_EQ(m_manager->ActiveSpace(), third.data());
+}
+
 TEST_F(WorkspaceHostingTest, ToolEventsOfEveryHostReachTheControl) {
     WorkspaceTestControl* control = open();
     frmSpace* window = m_manager->windowOf("1");

@@ -674,3 +674,93 @@ TEST(SimpleLinksToolBars, EveryToolNamingATabOperationIsInTheActionTable) {
     }
     EXPECT_TRUE(unmapped.isEmpty()) << unmapped.join(QStringLiteral(", ")).toStdString();
 }
+
+// A tool of the chosen row that cannot act on it is disabled, its tip saying why after its
+// own; on a row where it can act it is enabled again with its own tip: the links of a released
+// item's documents, the files of a released document, a history entry without an order or a
+// revision before it, a file's lock and edit (anna, a manager with every right).
+TEST(SimpleLinksTabTools, AToolThatCannotActOnTheRowSaysWhyInItsTip) {
+    const QStringList history{QStringLiteral("ITEM_VAULT_HISTORY.ACTION"), QStringLiteral("ITEM_VAULT_HISTORY.REVISION_FROM"),
+                              QStringLiteral("ITEM_VAULT_HISTORY.REVISION_TO"), QStringLiteral("ITEM_VAULT_HISTORY.EO_ID")};
+    const QString historyRows = rowsetXml({{"ITEM_VAULT_HISTORY.ACTION=CREATE", "ITEM_VAULT_HISTORY.REVISION_FROM=",
+                                            "ITEM_VAULT_HISTORY.REVISION_TO=A", "ITEM_VAULT_HISTORY.EO_ID="},
+                                           {"ITEM_VAULT_HISTORY.ACTION=RELEASE", "ITEM_VAULT_HISTORY.REVISION_FROM=A",
+                                            "ITEM_VAULT_HISTORY.REVISION_TO=A", "ITEM_VAULT_HISTORY.EO_ID=EO-6"}});
+    const QStringList files{QStringLiteral("FILE.FILE_ID"), QStringLiteral("FILE.REVISION"), QStringLiteral("FILE.LOCKED_BY")};
+    const QString fileRows = rowsetXml({{"FILE.FILE_ID=F-1", "FILE.REVISION=1", "FILE.LOCKED_BY=anna"},
+                                        {"FILE.FILE_ID=F-2", "FILE.REVISION=1", "FILE.LOCKED_BY="}});
+    const QStringList documents{QStringLiteral("DOC.DOC_KEY"), QStringLiteral("DOC.REVISION")};
+    const QString documentRows = rowsetXml({{"DOC.DOC_KEY=D-110", "DOC.REVISION=A"}});
+    struct Case {
+        const char* name;
+        const char* element;
+        const char* base;
+        QStringList columns;
+        QString rows;
+        const char* parentType;
+        QStringList parent;  // its keys, then the values
+        const char* status;  // the parent's
+        int row;
+        const char* tool;
+        QString tip;  // "" : enabled with its own tip
+    };
+    const QStringList item{QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("ITEM.REVISION"), QStringLiteral("P-1110"), QStringLiteral("A")};
+    const QStringList doc{QStringLiteral("DOC.DOC_KEY"), QStringLiteral("DOC.REVISION"), QStringLiteral("D-100"), QStringLiteral("A")};
+    const QString itemReleased = QStringLiteral("item P-1110 A is released: ");
+    const QString docReleased = QStringLiteral("document D-100 A is released: its files change only in a revision in work");
+    const std::vector<Case> cases = {
+        {"a released item's documents: no new link", "REFERENCE", "DOC", documents, documentRows, "ITEM", item, "RELEASED", 1,
+         "ID_Prop_Add_Existing_Ref",
+         QStringLiteral("Link an existing object to the object the tab shows: ") + itemReleased + "only a revision in work takes new links"},
+        {"a released item's documents: no unlink", "REFERENCE", "DOC", documents, documentRows, "ITEM", item, "RELEASED", 1,
+         "ID_Prop_Unlink_Reference", QStringLiteral("Unlink: ") + itemReleased + "only a revision in work changes its links"},
+        {"an item in work's documents: unlinked", "REFERENCE", "DOC", documents, documentRows, "ITEM", item, "UNDEFINED", 1,
+         "ID_Prop_Unlink_Reference", QString()},
+        {"a released document's files: no update", "FILE", "FILE", files, fileRows, "DOC", doc, "RELEASED", 2, "ID_Prop_Update_File",
+         QStringLiteral("Update file attributes: ") + docReleased},
+        {"a released document's files: no delete", "FILE", "FILE", files, fileRows, "DOC", doc, "RELEASED", 2, "ID_Prop_Delete_File",
+         QStringLiteral("Unlink and delete file: ") + docReleased},
+        {"a released document's files: no edit", "FILE", "FILE", files, fileRows, "DOC", doc, "RELEASED", 2, "ID_Prop_Edit_File",
+         QStringLiteral("Edit file: ") + docReleased},
+        {"a locked file: no lock", "FILE", "FILE", files, fileRows, "DOC", doc, "UNDEFINED", 1, "ID_Prop_Lock_File",
+         QStringLiteral("Lock file: file F-1 is locked by anna")},
+        {"a file not locked: no unlock", "FILE", "FILE", files, fileRows, "DOC", doc, "UNDEFINED", 2, "ID_Prop_UnLock_File",
+         QStringLiteral("Unlock file: file F-2 is not locked")},
+        {"a file not taken out: no completion", "FILE", "FILE", files, fileRows, "DOC", doc, "UNDEFINED", 2, "ID_Prop_Edit_File_Complete",
+         QStringLiteral("Complete edit: file F-2 is not taken out for editing at this desk: Edit file takes it out")},
+        {"a document in work's file: updated", "FILE", "FILE", files, fileRows, "DOC", doc, "UNDEFINED", 2, "ID_Prop_Update_File", QString()},
+        {"the creation: no order", "HISTORY", "ITEM", history, historyRows, "ITEM", item, "RELEASED", 1, "ID_Prop_Open_EO",
+         QStringLiteral("Open engineering order: this history entry names no engineering order")},
+        {"the creation: no revision before", "HISTORY", "ITEM", history, historyRows, "ITEM", item, "RELEASED", 1, "ID_Prop_Display_Rev_From",
+         QStringLiteral("Display revision from: this history entry names no revision before it")},
+        {"the release: its order", "HISTORY", "ITEM", history, historyRows, "ITEM", item, "RELEASED", 2, "ID_Prop_Open_EO", QString()},
+        {"the release: its revision before", "HISTORY", "ITEM", history, historyRows, "ITEM", item, "RELEASED", 2, "ID_Prop_Open_Rev_From",
+         QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TabFixture f;
+        f.pane.setParams(TabFixture::params(QString(), QString(),
+                                            {QString::fromLatin1(c.parentType) + QStringLiteral(".STATUS"), QString::fromLatin1(c.status)}));
+        f.pane.init(f.tabNode(QString::fromLatin1(c.element), QString::fromLatin1(c.base), c.columns));
+        f.pane.setParentObject(QString::fromLatin1(c.parentType), c.parent.mid(0, 2), c.parent.mid(2));
+        f.tab->FillGrid(c.rows);
+        // The other row first: a reason it gives goes again with the row.
+        const int other = c.row == 1 && f.tab->grid()->Rows() > 2 ? 2 : 1;
+        f.tab->grid()->setRow(other);
+        f.tab->grid()->setIsSelected(other, true);
+        f.tab->SetToolbarState(f.tab->setSelectionState());
+        f.tab->grid()->setIsSelected(other, false);
+        f.tab->grid()->setRow(c.row);
+        f.tab->grid()->setIsSelected(c.row, true);
+        f.tab->SetToolbarState(f.tab->setSelectionState());
+        IActiveTool* tool = tabTool(f.tab, QString::fromLatin1(c.tool));
+        ASSERT_TRUE(tool) << c.tool;
+        EXPECT_EQ(tool->Enabled(), c.tip.isEmpty()) << c.tool;
+        if (c.tip.isEmpty()) {
+            EXPECT_FALSE(tool->ToolTipText().contains(QLatin1Char(':'))) << "its own tip: " << tool->ToolTipText().toStdString();
+        } else {
+            EXPECT_EQ(tool->ToolTipText(), c.tip);
+        }
+    }
+}

@@ -123,7 +123,8 @@ TEST_F(Journey, TheDocumentsTabsRightClickMenuViewsAFile) {
 
     step("Right click on D-100: the Documents tab's menu");
     QStringList entries = contextMenuEntries(documents->viewport(), cellPoint(documents, drawing, docKey));
-    for (const char* offered : {"View file", "Open in structure", "Add existing..."})
+    // The released P-1000 A takes no new document: Add existing... is there, not offered.
+    for (const char* offered : {"View file", "Open in structure", "Add existing... (off)"})
         EXPECT_TRUE(entries.contains(QString::fromLatin1(offered))) << offered << " in " << entries.join(" / ").toStdString();
 
     step("Right click on D-100, View file: the drawing's files listed; pump.pdf chosen, shown in the viewer");

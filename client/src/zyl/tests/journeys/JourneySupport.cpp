@@ -8,6 +8,9 @@
 
 #include "ModGeneral.h"
 #include "VbError.h"
+#include "VbErrorTable.h"
+#include "xml/XmlDocument.h"
+#include "xml/XmlNodeList.h"
 #include "modEnvironment.h"
 
 #include "FlexGrid.h"
@@ -23,6 +26,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QDrag>
 #include <QDropEvent>
 #include <QMimeData>
@@ -67,6 +73,8 @@
 
 #include <algorithm>
 #include <cstdio>
+
+#include <signal.h>
 
 namespace journeys {
 
@@ -279,25 +287,51 @@ QStringList JourneyDialogs::takeMissing() {
     return missing;
 }
 
+namespace {
+
+// The stored codes of the shipped value lists that read otherwise (the statuses, an item's
+// kinds, the document types, a modification's states): "RELEASED" reads "Released", "STD"
+// "Standard"; a value that reads as it is stored ("WBS") is none.
+QStringList storedListCodes() {
+    static const QStringList codes = [] {
+        QStringList found;
+        zyl::XmlDocument types;
+        if (!types.load(QStringLiteral(ZYL_SOURCE_DIR "/data/KvoPLM/config/download/udtypes.xml"))) {
+            ADD_FAILURE() << "the shipped user-defined types cannot be read";
+            return found;
+        }
+        for (const char* type : {"STATUS", "ITEM_CLASS", "DOC_TYPE", "MODIFICATION_STATUS"}) {
+            const zyl::XmlNodeList values =
+                types.selectNodes(QStringLiteral("//UD_TYPE[@ID='%1']/VALUE").arg(QString::fromLatin1(type)));
+            EXPECT_GT(values.length(), 0) << "the shipped user-defined types have no list " << type;
+            for (const zyl::XmlNode& value : values) {
+                const QString code = value.getAttribute(QStringLiteral("VALUE_ID"));
+                if (!code.isEmpty() && code != value.getAttribute(QStringLiteral("SHORT_DESCR")) && !found.contains(code))
+                    found << code;
+            }
+        }
+        return found;
+    }();
+    return codes;
+}
+
+}  // namespace
+
 QStringList storedTextsIn(const QString& text) {
     QStringList found;
     const auto note = [&](const QString& what) {
         if (!found.contains(what)) found << what;
     };
-    for (qint32 number : {zyl::err::InvalidProcedureCall, zyl::err::Overflow, zyl::err::OutOfMemory,
-                          zyl::err::SubscriptOutOfRange, zyl::err::TypeMismatch, zyl::err::FileNotFound,
-                          zyl::err::PermissionDenied, zyl::err::PathNotFound, zyl::err::ObjectVariableNotSet,
-                          zyl::err::InvalidPatternString, zyl::err::InvalidUseOfNull, zyl::err::ObjectRequired,
-                          zyl::err::CannotCreateObject, zyl::err::MemberNotSupported, zyl::err::ArgumentNotOptional,
-                          zyl::err::WrongNumberOfArguments, zyl::err::DuplicateKey, zyl::err::RecordsetItemNotFound,
-                          qint32(1)}) {
-        const QString description = zyl::vbErrorDescription(number);
+    for (const QString& description : zyl::vbErrorTableTexts())
         if (text.contains(description, Qt::CaseInsensitive)) note(description);
-    }
     static const QRegularExpression codes(QStringLiteral(
-        "(?<![\\w-])(ITEM|DOC|FOLDER|FORMULA|MATERIAL|EO|UNDEFINED|RELEASED|UNDER_CHANGE|OBSOLETE|DRAWING|TRACEPANEL|"
+        "(?<![\\w-])(ITEM|DOC|FOLDER|FORMULA|MATERIAL|EO|MODIFICATION|TRACEPANEL|"
         "PROPERTYPANEL|SpaceLayout\\d+|[A-Z][A-Z0-9_]*\\.[A-Z][A-Z0-9_]+|[EWSFI]-\\d{4,8}(-[A-Z0-9_]+)+)(?![\\w-])"));
     for (auto it = codes.globalMatch(text); it.hasNext();) note(it.next().captured(0));
+    for (const QString& code : storedListCodes()) {
+        const QRegularExpression word(QStringLiteral("(?<![\\w-])%1(?![\\w-])").arg(QRegularExpression::escape(code)));
+        if (word.match(text).hasMatch()) note(code);
+    }
     return found;
 }
 
@@ -926,6 +960,7 @@ void Journey::TearDown() {
                                           << str(seen.title) << "\n  text:  " << str(seen.text);
         }
     }
+    continueTaskListProgram();
     // The picture shows the pane once it has followed the last row chosen.
     if (m_started) waitFor([this] { return paneReady(activeWorkspace(0)); }, 3000);
     savePictures(QString());
@@ -1178,8 +1213,22 @@ bool Journey::click(const ShownTool& tool, const QString& what) {
     return true;
 }
 
+bool Journey::stopTaskListProgram() {
+    if (m_stoppedTaskList) return true;
+    const QDBusReply<uint> pid = QDBusConnection::sessionBus().interface()->servicePid(QStringLiteral("zyl.TaskList"));
+    if (!pid.isValid() || pid.value() == 0 || ::kill(pid_t(pid.value()), SIGSTOP) != 0) return false;
+    m_stoppedTaskList = pid.value();
+    return true;
+}
+
+void Journey::continueTaskListProgram() {
+    if (!m_stoppedTaskList) return;
+    ::kill(pid_t(m_stoppedTaskList), SIGCONT);
+    m_stoppedTaskList = 0;
+}
+
 void Journey::watchOtherPrograms() {
-    if (!m_desktop || m_watchingOthers) return;
+    if (!m_desktop || m_watchingOthers || m_stoppedTaskList) return;
     m_watchingOthers = true;
     const auto done = qScopeGuard([this] { m_watchingOthers = false; });
     QStringList showing;
@@ -1437,7 +1486,7 @@ void Journey::savePictures(const QString& suffix) {
     }();
     if (workspace.window) workspace.window->grab().save(base + "-workspace.png");
     if (QWidget* modal = QApplication::activeModalWidget()) modal->grab().save(base + "-dialog.png");
-    if (m_desktop) {
+    if (m_desktop && !m_stoppedTaskList) {
         int n = 0;
         for (const Shown& window : m_desktop->windows(QStringLiteral("zyltasklist"))) {
             const QImage picture = m_desktop->picture(window.extents());

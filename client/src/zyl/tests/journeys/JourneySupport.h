@@ -160,10 +160,12 @@ private:
 };
 
 // What a box's title or text shows the user that he should never read there: a text of the run
-// time's error table ("Application-defined or object-defined error"), a server's message code
-// ("E-030407-OBJ-NOT_FOUND"), or a stored code where a caption exists: an object type or a status
-// as stored ("ITEM", "RELEASED"), a field key ("ITEM.ITEM_KEY"), a document type ("DRAWING"), a
-// layout box's name ("TRACEPANEL", "SpaceLayout1"). Each finding once, as found.
+// time's error table (every text of `zyl::vbErrorTableTexts`: "Application-defined or
+// object-defined error"), a server's message code ("E-030407-OBJ-NOT_FOUND"), or a stored code
+// where a caption exists: an object type as stored ("ITEM"), a field key ("ITEM.ITEM_KEY"), a
+// layout box's name ("TRACEPANEL", "SpaceLayout1"), or a value of the shipped lists of statuses,
+// item kinds, document types and a modification's states that reads otherwise ("RELEASED",
+// "STD", "DRAWING", "OPEN"). Each finding once, as found.
 QStringList storedTextsIn(const QString& text);
 
 // ---- What the server holds ---------------------------------------------------------------
@@ -352,6 +354,13 @@ protected:
     // with the task of that order chosen (TaskListJourneySupport.h); null, and a failure, when
     // the window or the task does not show.
     Shown taskListOn(const QString& eoId);
+    // The task-list program stops as a program that hangs does (SIGSTOP) until
+    // continueTaskListProgram() or the journey's end. Meanwhile the journey does not look at its
+    // windows: a stopped program answers nothing on the accessibility bus either, and each look
+    // would hold the main program's thread for the bus's time-out. False when no task-list
+    // program holds its bus name.
+    bool stopTaskListProgram();
+    void continueTaskListProgram();
     // Clicks a tool of another program's window that the user sees, enabled, opening the menus
     // on the way to it with clicks; fails (returning false) otherwise.
     bool click(const ShownTool& tool, const QString& what);
@@ -483,6 +492,7 @@ private:
     Shown m_strayOther;
     qint64 m_strayOtherSince = 0;
     bool m_watchingOthers = false;
+    qint64 m_stoppedTaskList = 0;  // the process id of the task-list program while it is stopped
     bool m_actingOnOther = false;
     std::unique_ptr<QTimer> m_dialogGuard;
     QPointer<QDialog> m_strayDialog;

@@ -3,12 +3,19 @@
 // says so in one sentence within seconds, and the main window takes her input at once: the File
 // menu opens, the pointer is the normal one. Once that program has gone, Task List opens the
 // task list as always.
+//
+// And: anna's own task-list program hangs right after it told her main program of a refresh (the
+// main program's answer to that event is still under way). The main window takes her input at
+// once, Tools > Task List says within seconds that the task-list program does not answer, and
+// once the program goes on, Task List brings its window forward without a box.
 
 #include "JourneySupport.h"
 #include "TaskListJourneySupport.h"
 
 #include "FrmMain.h"
+#include "MainFrame.h"
 #include "remote/RemoteBus.h"
+#include "remote/RemoteObject.h"
 
 #include <QAction>
 #include <QApplication>
@@ -68,6 +75,66 @@ TEST_F(Journey, TaskListWhoseNameAnotherProgramHoldsInSilenceIsToldWithinSeconds
     click(mainTool({QStringLiteral("Task List")}), QStringLiteral("Task List"));
     EXPECT_TRUE(waitFor([] { return taskListWindow() != nullptr; }, 20000)) << "the task-list window shows";
     EXPECT_EQ(boxes().size(), 1) << boxes().join(QStringLiteral("\n")).toStdString();
+}
+
+TEST_F(Journey, TaskListThatHangsRightAfterItsEventIsToldWithinSeconds) {
+    // Her list refreshes itself once an hour (her preference): the one refresh of the journey is
+    // the one she asks for, and the program stops after it, not while she works its menu.
+    setTaskListRefresh(appDataPath(), 3600);
+    ASSERT_TRUE(startAsAnna());
+    hostTaskList();
+
+    step("the task list from the main window");
+    click(mainTool({QStringLiteral("Task List")}), QStringLiteral("Task List"));
+    ASSERT_TRUE(waitFor([] { return taskListWindow() != nullptr; }, 20000)) << "the task-list window shows";
+    const Shown tasks = taskListWindow();
+    auto* taskList = qobject_cast<zyl::RemoteObject*>(frame()->taskList());
+    ASSERT_NE(taskList, nullptr) << "the task list is an object of its own program";
+
+    step("View > Refresh in the task list, whose program hangs right after it told the main program");
+    // The program is stopped as the main program receives the event (after the main program's
+    // own handler, which asks the task list for its count): that question stays unanswered.
+    bool told = false;
+    bool hung = false;
+    QElapsedTimer sinceEvent;
+    const QMetaObject::Connection hangAfterEvent =
+        QObject::connect(taskList, &zyl::RemoteObject::Event, taskList, [&](const QString& name, const QVariantList& values) {
+            if (told || name.compare(QLatin1String("IPrograssEvent"), Qt::CaseInsensitive) != 0 || values.value(0).toInt() != 47)
+                return;
+            told = true;
+            sinceEvent.start();
+            hung = stopTaskListProgram();
+        });
+    click(tool(tasks, {QStringLiteral("View"), QStringLiteral("Refresh")}), QStringLiteral("View > Refresh (task list)"));
+    ASSERT_TRUE(waitFor([&] { return told; }, 15000)) << "the task list tells the main program of its refresh";
+    QObject::disconnect(hangAfterEvent);
+    ASSERT_TRUE(hung) << "the task-list program is stopped";
+
+    step("the main window takes her input while its answer to the event waits: the File menu opens");
+    EXPECT_TRUE(openMenu(mainTool({QStringLiteral("File")}))) << "the File menu opens";
+    EXPECT_LT(sinceEvent.elapsed(), 5000) << "the main window took no input for " << sinceEvent.elapsed() << " ms";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(mainWindow()->isEnabled());
+
+    step("Tools > Task List: a sentence within seconds");
+    expectBox(QStringLiteral("The task list cannot be shown: the program that holds its name zyl.TaskList on the session bus (zyltasklist"));
+    QElapsedTimer clock;
+    clock.start();
+    click(mainTool({QStringLiteral("Task List")}), QStringLiteral("Task List"));
+    EXPECT_LT(clock.elapsed(), 5000) << "the sentence came after " << clock.elapsed() << " ms";
+    const QStringList sentences = boxes();
+    ASSERT_EQ(sentences.size(), 1) << sentences.join(QStringLiteral("\n")).toStdString();
+    EXPECT_TRUE(sentences.first().contains(QStringLiteral("did not answer in time"))) << sentences.first().toStdString();
+    EXPECT_TRUE(openMenu(mainTool({QStringLiteral("File")}))) << "the File menu opens after the sentence";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    step("the task-list program goes on: Task List brings its window forward, without a box");
+    continueTaskListProgram();
+    click(mainTool({QStringLiteral("Task List")}), QStringLiteral("Task List"));
+    EXPECT_TRUE(waitFor([] { return taskListWindow() != nullptr; }, 10000)) << "the task-list window shows";
+    EXPECT_EQ(frame()->taskList(), taskList) << "the same task list: a program that was only slow is kept";
+    EXPECT_EQ(boxes().size(), 1) << boxes().join(QStringLiteral("\n")).toStdString();
+    EXPECT_TRUE(criticalReports().isEmpty()) << criticalReports().join(QStringLiteral("\n")).toStdString();
 }
 
 }  // namespace journeys

@@ -19,6 +19,8 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QXmlStreamReader>
 
 #include <memory>
@@ -78,6 +80,24 @@ bool onContextMenu(QWidget* widget, const QPoint& at, const std::function<void(Q
 QStringList contextMenuEntries(QWidget* widget, const QPoint& at) {
     QStringList entries;
     onContextMenu(widget, at, [&](QMenu* menu) { readMenu(menu, QString(), entries); });
+    return entries;
+}
+
+QList<MenuEntryShown> contextMenuShown(QWidget* widget, const QPoint& at) {
+    QList<MenuEntryShown> entries;
+    onContextMenu(widget, at, [&](QMenu* menu) {
+        for (QAction* entry : menu->actions()) {
+            if (!entry->isVisible() || entry->isSeparator() || entry->menu()) continue;
+            // The tip of the entry before goes first (a tip hides after a moment).
+            QToolTip::hideText();
+            waitFor([] { return !QToolTip::isVisible(); }, 2000);
+            const QPoint over = menu->actionGeometry(entry).center();
+            QHelpEvent rest(QEvent::ToolTip, over, menu->mapToGlobal(over));
+            QApplication::sendEvent(menu, &rest);
+            entries.append({plainCaption(entry->text()), entry->isEnabled(), QToolTip::isVisible() ? QToolTip::text() : QString()});
+        }
+        QToolTip::hideText();
+    });
     return entries;
 }
 

@@ -34,6 +34,17 @@ QStringList contextMenuEntries(QWidget* widget, const QPoint& at);
 // menu and its submenus is chosen by the keys, as the user does. False when no menu showed or
 // an entry of the path is missing or disabled (the menus are then closed).
 bool chooseFromContextMenuPath(QWidget* widget, const QPoint& at, const QStringList& path);
+// An entry of a right-click menu as the user finds it: its caption, enabled or not, and the tip
+// the menu shows while the mouse rests on it ("" when none; a disabled entry's tip says why).
+struct MenuEntryShown {
+    QString caption;
+    bool enabled = false;
+    QString tip;
+};
+// A right click at `at` inside `widget`: the entries of the menu that pops up (not those of its
+// submenus), in order, the mouse rested on each; the menu is closed again without a choice.
+// Empty when no menu showed.
+QList<MenuEntryShown> contextMenuShown(QWidget* widget, const QPoint& at);
 
 // The rows of an object's history as the server keeps it (the history method of its tab:
 // "QueryObjectVaultHistory", "QuerySendToErpHistory"), each row its `fields` joined by " | ",

@@ -1,0 +1,109 @@
+// A data set loaded into a database file: the load runs outside the log (WAL) when its
+// connection is the only one and puts the file back into it, and makes the tables' own
+// indexes again after the rows. Whatever the way, the file ends in the log's mode with every
+// index, and a refused data set leaves the data and the indexes loaded before it.
+
+#include "Database.h"
+#include "Schema.h"
+#include "SeedLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <optional>
+
+using pdm::Database;
+
+namespace {
+
+QString seedLoadQuery(Database& db, const QString& sql) {
+    pdm::Statement st = db.prepare(sql);
+    QStringList rows;
+    while (st.step()) {
+        QStringList columns;
+        for (int i = 0; i < st.columnCount(); ++i) columns << st.text(i);
+        rows << columns.join(QLatin1Char('|'));
+    }
+    return rows.join(QLatin1Char('\n'));
+}
+
+// The indexes of the file with their definitions, and what the tables hold.
+struct SeedLoadState {
+    QString mode, indexes, items, lines;
+};
+
+SeedLoadState seedLoadState(Database& db) {
+    return {seedLoadQuery(db, QStringLiteral("PRAGMA journal_mode")),
+            seedLoadQuery(db, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='index' ORDER BY name")),
+            seedLoadQuery(db, QStringLiteral("SELECT ITEM_KEY, REVISION, ITEM_NAME FROM ITEM ORDER BY ITEM_KEY, REVISION")),
+            seedLoadQuery(db, QStringLiteral("SELECT FROM_K1, TO_K1, FIND_NO FROM L_CHILD_LINKS ORDER BY LINK_ID"))};
+}
+
+QString seedLoadWrite(const QTemporaryDir& dir, const QString& name, const QByteArray& rows) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return QString();
+    file.write("<SEED>\n<PROJECT PROJECT_ID=\"P1\" PROJECT_NAME=\"One\"/>\n" + rows + "</SEED>\n");
+    return path;
+}
+
+QByteArray seedLoadItem(const char* key, const char* name) {
+    return QByteArray("<ITEM ITEM_KEY=\"") + key + "\" REVISION=\"A\" ITEM_NAME=\"" + name +
+           "\" STATUS=\"RELEASED\" DATE_EFF_FROM=\"01/01/2024\" PROJECT_ID=\"P1\"/>\n";
+}
+
+TEST(SeedLoad, TheFileEndsInTheLogsModeWithEveryIndexAndARefusedSetLeavesTheLoadedOne) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("seeded.sqlite"));
+    const QString files = dir.filePath(QStringLiteral("files"));
+    const QString good = seedLoadWrite(dir, QStringLiteral("good.xml"),
+                                       seedLoadItem("P-1", "Pump") + seedLoadItem("P-2", "Shaft") +
+                                           "<LINK ID=\"CHILD_LINKS\" FROM=\"ITEM|P-1|A\" TO=\"ITEM|P-2\" FIND_NO=\"10\"/>\n");
+    // A row of an unknown field after rows that went in: the whole load is refused.
+    const QString refused = seedLoadWrite(dir, QStringLiteral("refused.xml"),
+                                          seedLoadItem("Q-1", "Other") + "<ITEM ITEM_KEY=\"Q-2\" NO_SUCH_FIELD=\"x\"/>\n");
+    ASSERT_FALSE(good.isEmpty());
+    ASSERT_FALSE(refused.isEmpty());
+
+    Database db(path);
+    const pdm::Schema& schema = pdm::Schema::instance();
+    for (const QString& sql : schema.ddl()) db.exec(sql);
+    const SeedLoadState made = seedLoadState(db);
+    ASSERT_EQ(made.mode, QStringLiteral("wal"));
+    ASSERT_TRUE(made.indexes.contains(QStringLiteral("L_CHILD_LINKS_FROM"))) << made.indexes.toStdString();
+
+    // The only connection (the server's start), then with another one open (a reload while
+    // the workers' connections are open): the mode cannot change then, and the load runs in
+    // the log.
+    for (const bool otherConnection : {false, true}) {
+        SCOPED_TRACE(otherConnection ? "another connection open" : "the only connection");
+        std::optional<Database> other;
+        if (otherConnection) {
+            other.emplace(path);
+            seedLoadQuery(*other, QStringLiteral("SELECT count(*) FROM ITEM"));
+        }
+        pdm::SeedLoader::load(db, schema, good, files, QDate(2025, 1, 1));
+        const SeedLoadState loaded = seedLoadState(db);
+        EXPECT_EQ(loaded.mode, QStringLiteral("wal"));
+        EXPECT_EQ(loaded.indexes, made.indexes);
+        EXPECT_EQ(loaded.items, QStringLiteral("P-1|A|Pump\nP-2|A|Shaft"));
+        EXPECT_EQ(loaded.lines, QStringLiteral("P-1|P-2|10"));
+        EXPECT_EQ(seedLoadQuery(db, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+
+        EXPECT_THROW(pdm::SeedLoader::load(db, schema, refused, files, QDate(2025, 1, 1)), pdm::SeedError);
+        const SeedLoadState after = seedLoadState(db);
+        EXPECT_EQ(after.mode, QStringLiteral("wal"));
+        EXPECT_EQ(after.indexes, made.indexes);
+        EXPECT_EQ(after.items, loaded.items);
+        EXPECT_EQ(after.lines, loaded.lines);
+        if (other) {
+            EXPECT_EQ(seedLoadQuery(*other, QStringLiteral("SELECT count(*) FROM ITEM")), QStringLiteral("2"));
+        }
+    }
+}
+
+}  // namespace
