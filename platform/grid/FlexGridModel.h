@@ -50,6 +50,9 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <cstring>
+#include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -416,6 +419,12 @@ public:
     // some 24 MB a column) is advised to huge pages before it is first written, so that its
     // first writing costs one page fault per 2 MB instead of one per 4 KB (see
     // zyl::adviseHugePages): on a virtual machine a page fault costs more than writing the page.
+    //
+    // The storage comes zeroed, and the elements whose default value is all zero bytes (texts,
+    // numbers) are not written when they are made with no value: a million empty rows inserted
+    // at once (a tree's fill, before its second pass writes the cells) cost no memory in the
+    // columns until their cells are written, and a column the fill leaves empty costs none at
+    // all. Beyond its size the storage stays zero: an element taken away is zeroed.
     template <typename T>
     struct ColumnAllocator {
         using value_type = T;
@@ -423,10 +432,36 @@ public:
         template <typename U>
         ColumnAllocator(const ColumnAllocator<U>&) noexcept {}
         T* allocate(size_t n) { return static_cast<T*>(allocateColumnStorage(n * sizeof(T))); }
-        void deallocate(T* p, size_t) noexcept { ::operator delete(p); }
+        void deallocate(T* p, size_t n) noexcept { releaseColumnStorage(p, n * sizeof(T)); }
+        template <typename U, typename... Args>
+        void construct(U* p, Args&&... args) {
+            if constexpr (sizeof...(Args) == 0 && zeroIsEmpty<U>) return;  // the storage is zero there
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+        template <typename U>
+        void destroy(U* p) noexcept {
+            if constexpr (zeroIsEmpty<U>) {
+                if (isZero(p)) return;  // holds nothing; its page may never have been written
+                p->~U();
+                std::memset(static_cast<void*>(p), 0, sizeof(U));
+            } else {
+                p->~U();
+            }
+        }
         friend bool operator==(const ColumnAllocator&, const ColumnAllocator&) { return true; }
     };
+    // Types whose empty value is all zero bytes and whose destruction of that value does nothing.
+    template <typename U>
+    static constexpr bool zeroIsEmpty = std::is_arithmetic_v<U> || std::is_same_v<U, QString>;
+    template <typename U>
+    static bool isZero(const U* p) noexcept {
+        static constexpr unsigned char zeros[sizeof(U)] = {};
+        return std::memcmp(p, zeros, sizeof(U)) == 0;
+    }
+    // Zeroed storage: from 2 MB on a mapping of its own, advised to huge pages and written by
+    // nobody until its elements are (below, from the heap and cleared).
     static void* allocateColumnStorage(size_t bytes);
+    static void releaseColumnStorage(void* storage, size_t bytes) noexcept;
     template <typename T>
     using ByRow = std::vector<T, ColumnAllocator<T>>;
 

@@ -8,7 +8,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace zyl {
 
@@ -16,12 +23,51 @@ using namespace gridModel;
 
 // ---- Storage of cells and formats -----------------------------------------------------------
 
+namespace {
+
+// From 2 MB on (a column of some 90,000 rows); below, there is no whole huge page inside.
+constexpr size_t kMappedFrom = size_t(2) << 20;
+
+#if defined(__linux__)
+size_t mappedLength(size_t bytes) {
+    const auto page = size_t(sysconf(_SC_PAGESIZE));
+    return (bytes + page - 1) / page * page;
+}
+#endif
+
+}  // namespace
+
 void* FlexGridModel::allocateColumnStorage(size_t bytes) {
-    // From 2 MB on (a column of some 90,000 rows); below, there is no whole huge page inside.
-    constexpr size_t kAdviseFrom = size_t(2) << 20;
+#if defined(__linux__)
+    if (bytes >= kMappedFrom) {
+        // A mapping is zero until written, and written page by page as the elements are; it
+        // begins on a huge page's boundary, so that all of it can be backed by huge pages.
+        const size_t length = mappedLength(bytes);
+        void* mapped = mmap(nullptr, length + kMappedFrom, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED) throw std::bad_alloc();
+        const auto from = reinterpret_cast<std::uintptr_t>(mapped);
+        const std::uintptr_t start = (from + kMappedFrom - 1) & ~std::uintptr_t(kMappedFrom - 1);
+        if (start > from) munmap(mapped, start - from);
+        const std::uintptr_t tail = from + length + kMappedFrom - (start + length);
+        if (tail) munmap(reinterpret_cast<void*>(start + length), tail);
+        void* storage = reinterpret_cast<void*>(start);
+        adviseHugePages(storage, bytes);
+        return storage;
+    }
+#endif
     void* storage = ::operator new(bytes);
-    if (bytes >= kAdviseFrom) adviseHugePages(storage, bytes);
+    std::memset(storage, 0, bytes);
     return storage;
+}
+
+void FlexGridModel::releaseColumnStorage(void* storage, size_t bytes) noexcept {
+#if defined(__linux__)
+    if (bytes >= kMappedFrom) {
+        munmap(storage, mappedLength(bytes));
+        return;
+    }
+#endif
+    ::operator delete(storage);
 }
 
 namespace {

@@ -252,6 +252,7 @@ bool MainFrame::ShowMainFrame() {
             zyl::CallByName(host, QStringLiteral("InitRequest"));
         }
         Start::milestone("start-up done");
+        Start::loadWorkspaceComponentsAhead();
         return true;
     } catch (const zyl::VbError& error) {
         m_splash.reset();

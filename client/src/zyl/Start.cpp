@@ -278,6 +278,30 @@ int Main(int argc, char** argv) {
     return code;
 }
 
-void EndApplication() { g_application.reset(); }
+namespace {
+std::jthread& workspaceComponentsThread() {
+    static std::jthread thread;
+    return thread;
+}
+}  // namespace
+
+void loadWorkspaceComponentsAhead() {
+    std::jthread& thread = workspaceComponentsThread();
+    if (thread.joinable()) return;
+    // In the order the first workspace window makes them. The workspace's library brings Qt's
+    // PDF viewer with it (its document preview), the largest part of the loading.
+    thread = std::jthread([] {
+        zyl::preloadComponents({QStringLiteral("zylsp.ctlWorkspace"), QStringLiteral("zylgenproperty.ctlgenproperty"),
+                                QStringLiteral("zylStore.IStore"), QStringLiteral("zylAttrsControl.ctlAttributes"),
+                                QStringLiteral("zylsimplelinks.ctlSimpleLinks"), QStringLiteral("zylgrid.IclsGrid")});
+        milestone("workspace components loaded ahead");
+    });
+}
+
+void EndApplication() {
+    std::jthread& thread = workspaceComponentsThread();
+    if (thread.joinable()) thread.join();
+    g_application.reset();
+}
 
 }  // namespace Start

@@ -49,5 +49,10 @@ Application* application();
 // the checks the main thread makes of it, so that what the main thread refuses (a resource file
 // of 300 MB) costs this thread nothing either.
 void readFilesAhead(const QString& downloads);
+// After the login: the libraries of the components a workspace window makes when it first opens
+// (the workspace, its tree's grid, the property pane and its tabs) loaded on a thread of their
+// own while the user chooses what to open; the window then finds them loaded. Once per process;
+// the thread is joined when the Application object goes (EndApplication) or at the process's end.
+void loadWorkspaceComponentsAhead();
 
 }  // namespace Start

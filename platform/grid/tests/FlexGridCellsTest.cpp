@@ -235,6 +235,36 @@ TEST(FlexGridItems, RemovingMostRowsKeepsWhatTheRowsLeftHold) {
     }
 }
 
+// Rows added where texts were before read empty: a grid's storage of a column is handed out
+// zeroed and its empty cells are not written, so what a removed row held must not show again
+// in a row added later, neither in a small grid nor in one whose columns are mappings of their
+// own (some 100,000 rows and more).
+TEST(FlexGridItems, RowsAddedWhereTextsWereReadEmpty) {
+    for (const int rows : {50, 200'000}) {
+        SCOPED_TRACE(rows);
+        FlexGridModel g;
+        fill(g, 1, 3);  // the header
+        g.insertEmptyRows(1, rows);
+        for (int r = 1; r <= rows; ++r) {
+            ASSERT_EQ(g.TextMatrix(r, 0), QString()) << r;
+            g.setTextMatrix(r, 0, QString::number(r));
+            g.setTextMatrix(r, 1, QStringLiteral("b"));
+        }
+        const int kept = rows / 4;
+        g.setRows(kept + 1);  // most rows go: their storage is compacted
+        g.insertEmptyRows(g.Rows(), rows);
+        for (int r = 1; r < g.Rows(); ++r) {
+            ASSERT_EQ(g.TextMatrix(r, 0), r <= kept ? QString::number(r) : QString()) << r;
+            ASSERT_EQ(g.TextMatrix(r, 1), r <= kept ? QStringLiteral("b") : QString()) << r;
+            ASSERT_EQ(g.TextMatrix(r, 2), QString()) << r;
+        }
+        g.setRows(1);
+        g.insertEmptyRows(1, 3);
+        for (int r = 1; r < 4; ++r) EXPECT_EQ(g.TextMatrix(r, 0), QString()) << r;
+        EXPECT_EQ(g.TextMatrix(0, 0), "0,0");
+    }
+}
+
 TEST(FlexGridItems, ClearEmptiesTextsAndFormattingButKeepsTheLayout) {
     FlexGridModel g;
     fill(g, 3, 2);
