@@ -74,7 +74,7 @@ TEST(SeedLoad, TheFileEndsInTheLogsModeWithEveryIndexAndARefusedSetLeavesTheLoad
     for (const QString& sql : schema.ddl()) db.exec(sql);
     const SeedLoadState made = seedLoadState(db);
     ASSERT_EQ(made.mode, QStringLiteral("wal"));
-    ASSERT_TRUE(made.indexes.contains(QStringLiteral("L_CHILD_LINKS_FROM"))) << made.indexes.toStdString();
+    ASSERT_TRUE(made.indexes.contains(QStringLiteral("L_CHILD_LINKS_FIND"))) << made.indexes.toStdString();
 
     // The only connection (the server's start), then with another one open (a reload while
     // the workers' connections are open): the mode cannot change then, and the load runs in

@@ -1184,8 +1184,9 @@ TEST_F(WorkspaceCommandsTest, ModificationActionsFollowTheirAuthor) {
     const Case cases[] = {
         {"ben", "DESIGNER", 1, {false, false, false, false}},
         {"ben", "DESIGNER", 2, {true, false, true, true}},  // a designer does not perform
-        {"admin", "GENERAL ADMINISTRATOR", 1, {true, true, true, true}},
-        {"carl", "PROJECT ADMINISTRATOR", 1, {true, true, true, true}},
+        // "Perform the modification" has no request on the server: never offered, whoever asks.
+        {"admin", "GENERAL ADMINISTRATOR", 1, {true, false, true, true}},
+        {"carl", "PROJECT ADMINISTRATOR", 1, {true, false, true, true}},
         {"anna", "MANAGER", 2, {false, false, false, false}},
     };
     for (const Case& c : cases) {
