@@ -28,6 +28,8 @@
 #include "zylres.h"
 #include "zylStore.h"
 
+#include "IWorkspaceControl.h"
+
 #include "Automation.h"
 #include "Dialogs.h"
 #include "Variant.h"
@@ -47,24 +49,37 @@
 namespace {
 
 // A workspace control answering what the manager and the window call.
-class BenchWorkspaceControl : public QWidget {
+class BenchWorkspaceControl : public QWidget, public IWorkspaceControl {
     Q_OBJECT
-    Q_PROPERTY(QString KEY MEMBER key)
-    Q_PROPERTY(QObject* Host MEMBER host)
-    Q_PROPERTY(QString SpaceType MEMBER spaceType)
-    Q_PROPERTY(bool IsDirty MEMBER dirty)
-    Q_PROPERTY(QString SpaceCaption MEMBER key)
-    Q_PROPERTY(QVariant SSActiveToolBars1 MEMBER hosts)
-    Q_PROPERTY(QPixmap SpaceIcon READ SpaceIcon)
+    Q_INTERFACES(IWorkspaceControl)
+    // Read by name where the program reads a workspace's members by name (the add-ins'
+    // commands by the workspace type).
+    Q_PROPERTY(QString KEY READ KEY WRITE setKEY)
+    Q_PROPERTY(QString SpaceType READ SpaceType WRITE setSpaceType)
 public:
-    Q_INVOKABLE bool Load(const QString&) { return true; }
-    Q_INVOKABLE bool loadData() { return true; }
-    Q_INVOKABLE QString fullSpaceCaption() { return "Bench " + key; }
-    Q_INVOKABLE void CleanUp() {}
-    QPixmap SpaceIcon() const { return icon; }
+    QString KEY() const override { return key; }
+    void setKEY(const QString& value) override { key = value; }
+    QObject* Host() const override { return host; }
+    void setHost(QObject* value) override { host = value; }
+    QString SpaceType() const override { return spaceType; }
+    void setSpaceType(const QString& value) override { spaceType = value; }
+    void setSSActiveToolBars1(const QVariant& value) override { hosts = value; }
+    bool Load(const QString&) override { return true; }
+    bool loadData() override { return true; }
+    QVariant SpaceIcon() override { return QVariant::fromValue(icon); }
+    QString SpaceCaption() override { return key; }
+    QString fullSpaceCaption() override { return "Bench " + key; }
+    bool IsDirty() const override { return false; }
+    QString FileFullPath() const override { return QString(); }
+    void Save() override {}
+    void RestoreWindow() override {}
+    void CloseWorkspace() override {}
+    void CleanUp() override {}
+    void SSActiveToolBars1_ToolClick(QObject*) override {}
+    void SSActiveToolBars1_ToolDropDown(QObject*, float, float) override {}
+    void SSActiveToolBars1_ComboCloseUp(qint16, QObject*) override {}
     QString key, spaceType;
     QObject* host = nullptr;
-    bool dirty = false;
     QVariant hosts;
     QPixmap icon;
 };

@@ -2,9 +2,10 @@
 // The attributes dialog "zylAttrs.IclsAttributes": an object's attributes in a modal window
 // (components/zylAttrs/IclsAttributes.h tells the modes, flags and properties). The main
 // program, the plug-ins and the function components make it by identifier and show it through
-// this interface; its properties (Caption, Buffer, SaveOnOK, arrGridData, objData) stay
-// properties that callers set and read by name.
+// this interface, its properties included (Caption, Buffer, SaveOnOK, arrGridData, objData,
+// MethodBuffer); they are Q_PROPERTYs of the dialog as well, for scripts.
 
+#include "Collection.h"
 #include "ObjectAs.h"
 
 #include <QObject>
@@ -32,6 +33,23 @@ public:
                             const QVariant& strFlag = QVariant(), const QVariant& v4 = QVariant(),
                             const QVariant& v5 = QVariant(), const QVariant& v6 = QVariant(),
                             const QVariant& Comm = QVariant(), const QVariant& Host = QVariant()) = 0;
+
+    // The window's title (empty: the object type's label).
+    virtual QString Caption() const = 0;
+    virtual void setCaption(const QString& value) = 0;
+    // The caller's parameters, handed to the control; in a create its "OBJECT_VALUES" preset rows.
+    virtual zyl::Collection Buffer() const = 0;
+    virtual void setBuffer(const zyl::Collection& value) = 0;
+    // False: OK of a create only checks the values and leaves them in arrGridData, unsent.
+    virtual bool SaveOnOK() const = 0;
+    virtual void setSaveOnOK(bool value) = 0;
+    // The rows the user confirmed (name and value), Empty after a cancel.
+    virtual QVariant arrGridData() const = 0;
+    virtual void setarrGridData(const QVariant& value) = 0;
+    // What the last multi-update's steps hand on ("STEPS_METHOD").
+    virtual zyl::Collection MethodBuffer() const = 0;
+    // The control of the last showing (an IAttributesControl), kept until the next showing.
+    virtual QObject* objData() const = 0;
 };
 
 #define IAttributesDialog_iid "org.zyl.zylAttrs.IAttributesDialog/1.0"

@@ -2,9 +2,11 @@
 // The property-pane container "zylgenproperty.ctlgenproperty": the tab strip that shows the
 // tabs of one object (components/zylgenproperty/ctlgenproperty.h tells the rules). The
 // workspace control keeps it as its property pane and the task list's window as its detail
-// tabs; both call it through this interface. What they hand it (TabsNode, Host, Comm,
-// ParentType, ParentKeys, ParentValues, Params, ...) stay properties set by name.
+// tabs; both call it through this interface, and hand it what it shows (TabsNode, Host,
+// Comm, ParentType, ParentKeys, ParentValues, Params, ...) through it too. The members stay
+// Q_PROPERTYs of the container for scripts.
 
+#include "Collection.h"
 #include "ObjectAs.h"
 
 #include <QObject>
@@ -28,6 +30,26 @@ public:
     virtual void CloseMe() = 0;
     // The attributes tab, when it is the one shown, prints its grid; any other tab: nothing.
     virtual void PrintAttributes() = 0;
+
+    // What the host hands the container before InitPane and each Refresh: the "TABS" node of
+    // the space's settings, the Host and the communication wrapper the tabs use, the parent
+    // object (its type, key names and values), the workspace parameters, the texts above the
+    // tabs, whether it sits in a workspace, and whether the user may use it.
+    virtual void setTabsNode(const QVariant& node) = 0;
+    virtual void setHost(QObject* host) = 0;
+    virtual void setComm(QObject* comm) = 0;
+    virtual QString ParentType() const = 0;
+    virtual void setParentType(const QString& type) = 0;
+    virtual QVariant ParentKeys() const = 0;
+    virtual void setParentKeys(const QVariant& keys) = 0;
+    virtual QVariant ParentValues() const = 0;
+    virtual void setParentValues(const QVariant& values) = 0;
+    virtual zyl::Collection Params() const = 0;
+    virtual void setParams(const zyl::Collection& params) = 0;
+    virtual void setSpaceCaption(const QString& caption) = 0;
+    virtual void setPaneLabel(const QString& label) = 0;
+    virtual void setInWorkspace(bool inWorkspace) = 0;
+    virtual void setPaneEnabled(bool enabled) = 0;
     // The key of a tab holding changes the user has not saved ("" when none does).
     virtual QString UnsavedTab() const { return QString(); }
 };

@@ -28,6 +28,15 @@ public:
                              const QString& SpaceMode) = 0;
     // False only where the tool needs a current project and there is none.
     virtual bool AuthorizeByProject(const QString& strAction) const = 0;
+
+    // What the tab hands them before BuildToolBar: the authorization component (an
+    // IAuthorization), the tool-bar control the states apply to, whether there is no current
+    // project, and the "[ID]" entries of the tools that need one.
+    virtual QObject* ZylAuth() const = 0;
+    virtual void setZylAuth(QObject* objZylAuth) = 0;
+    virtual void setToolBar(QObject* objToolBar) = 0;
+    virtual void setNoneProject(bool bolNoneProject) = 0;
+    virtual void setDisableNoneProject(const QString& strDisableNoneProject) = 0;
 };
 
 #define ITabCommandBars_iid "org.zyl.ui.ITabCommandBars/1.0"

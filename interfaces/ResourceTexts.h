@@ -9,6 +9,7 @@
 // there, naming its class, instead of failing later at a call by name.
 
 #include "Dispatch.h"
+#include "IHostServices.h"
 #include "IRes.h"
 #include "InterfaceOf.h"
 #include "Variant.h"
@@ -49,11 +50,11 @@ inline QString resText(const QVariant& resources, const QString& key, const QVar
 // The text from the shared resources of a host (its "objSharedRes"): 91 when the host or its
 // resources are missing.
 inline QString hostResText(QObject* host, const QString& key, const QVariantList& values = {}) {
-    return resText(GetProperty(host, QStringLiteral("objSharedRes")), key, values);
+    return resText(hostSharedRes(host), key, values);
 }
 
 inline QString hostResText(const QVariant& host, const QString& key, const QVariantList& values = {}) {
-    return resText(GetProperty(host, QStringLiteral("objSharedRes")), key, values);
+    return resText(hostSharedRes(host), key, values);
 }
 
 }  // namespace zyl

@@ -122,20 +122,20 @@ bool IclsAttributes::show(const QString& type, int mode, const QString& flag, co
 
     // The caller's host and buffer before the control starts; its communication after Init,
     // which takes the container's or a new one.
-    if (QObject* h = zyl::toObject(host)) zyl::SetProperty(control, QStringLiteral("Host"), zyl::vbObject(h));
-    if (m_hasBuffer) zyl::SetProperty(control, QStringLiteral("Buffer"), QVariant::fromValue(m_buffer));
+    if (QObject* h = zyl::toObject(host)) attributes.setHost(h);
+    if (m_hasBuffer) attributes.setBuffer(m_buffer);
     attributes.Init();
-    if (QObject* c = zyl::toObject(comm)) zyl::SetProperty(control, QStringLiteral("Comm"), zyl::vbObject(c));
-    if (m_hasBuffer) zyl::SetProperty(control, QStringLiteral("Buffer"), QVariant::fromValue(m_buffer));
+    if (QObject* c = zyl::toObject(comm)) attributes.setComm(c);
+    if (m_hasBuffer) attributes.setBuffer(m_buffer);
     const bool loaded = attributes.Load(type, mode, keys, values, flag, true, true, false);
     if (!loaded) return false;
     if (mode == kUpdate || mode == kDisplay) attributes.DisplayObject();
     // A create starts from the buffer's preset values, as a wizard page does.
     if (mode == kCreate && m_hasBuffer && m_buffer.Exists(QStringLiteral("OBJECT_VALUES")) &&
         zyl::IsArray(m_buffer.item(QStringLiteral("OBJECT_VALUES"))))
-        zyl::SetProperty(control, QStringLiteral("arrGridData"), m_buffer.item(QStringLiteral("OBJECT_VALUES")));
+        attributes.setarrGridData(m_buffer.item(QStringLiteral("OBJECT_VALUES")));
     window.setWindowTitle(m_caption.isEmpty()
-                              ? zyl::resText(zyl::GetProperty(control, QStringLiteral("Resource")), QStringLiteral("LBL_") + type)
+                              ? zyl::resText(attributes.Resource(), QStringLiteral("LBL_") + type)
                               : m_caption);
 
     bool result = false;
@@ -155,18 +155,16 @@ bool IclsAttributes::show(const QString& type, int mode, const QString& flag, co
     if (mode != kDisplay) {
         // Esc or the title bar's close with changed values asks first (a stray Esc, meant for a
         // list that had closed already, threw every change away without a word).
-        window.mayDiscard = [control, type, mode, values] {
+        window.mayDiscard = [&attributes, type, mode, values] {
             try {
-                if (!zyl::CBool(zyl::GetProperty(control, QStringLiteral("HasUnsavedChanges")))) return true;
+                if (!attributes.HasUnsavedChanges()) return true;
                 const QStringList keyValues = zyl::IsArray(values) ? zyl::toArray(values).toStringList() : QStringList();
                 QString object = modUserText::ObjectText(type, mode == kCreate ? QStringList() : keyValues);
                 if (mode == kCreate) object = QStringLiteral("the new ") + object;
-                QString question = zyl::resText(zyl::GetProperty(control, QStringLiteral("Resource")),
-                                                QStringLiteral("MSG_DISCARD_ATTRIBUTE_CHANGES"), {object});
+                QString question = zyl::resText(attributes.Resource(), QStringLiteral("MSG_DISCARD_ATTRIBUTE_CHANGES"), {object});
                 if (question.isEmpty() || question == QLatin1String("MSG_DISCARD_ATTRIBUTE_CHANGES"))
                     question = QStringLiteral("Do you want to discard your changes to %1?").arg(object);
-                return zyl::askDiscard(question, zyl::resText(zyl::GetProperty(control, QStringLiteral("Resource")),
-                                                              QStringLiteral("LBL_APP_NAME")));
+                return zyl::askDiscard(question, zyl::resText(attributes.Resource(), QStringLiteral("LBL_APP_NAME")));
             } catch (...) {
                 ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("IclsAttributes:Form_QueryUnload"));
                 return true;
@@ -189,8 +187,8 @@ bool IclsAttributes::show(const QString& type, int mode, const QString& flag, co
 int IclsAttributes::save(int mode, bool saveOnOK) {
     QObject* control = m_control.get();
     IAttributesControl& attributes = zyl::attributesControl(control);
-    auto accepted = [control] {
-        QObject* response = zyl::toObject(zyl::GetProperty(control, QStringLiteral("LastActionResponse")));
+    auto accepted = [&attributes] {
+        QObject* response = zyl::toObject(attributes.LastActionResponse());
         if (!response) return false;
         const QString code = zyl::vbText(zyl::GetProperty(response, QStringLiteral("ResultCode"))).toUpper();
         return clsCommWrapper2::IsSuccessCode(code);
@@ -201,7 +199,7 @@ int IclsAttributes::save(int mode, bool saveOnOK) {
             // Only the values: checked as a save would check them, then left for the caller.
             QString missing;
             if (!attributes.CheckMandatory(missing)) {
-                const QObject* resource = zyl::toObject(zyl::GetProperty(control, QStringLiteral("Resource")));
+                const QObject* resource = attributes.Resource();
                 auto text = [resource](const char* key) {
                     return resource ? zyl::resText(const_cast<QObject*>(resource), QLatin1String(key))
                                     : QString();
@@ -211,22 +209,22 @@ int IclsAttributes::save(int mode, bool saveOnOK) {
                                                       text("MSG_MANDATORY_FIELDS_2") + lf + text("MSG_MANDATORY_FIELDS_3"));
             }
             if (!attributes.ValidateFields()) return 0;
-            m_gridData = zyl::GetProperty(control, QStringLiteral("arrGridData"));
+            m_gridData = attributes.arrGridData();
             return 1;
         }
         attributes.CreateObject();
         return accepted() ? 1 : 0;
     case kUpdate: {
-        const QVariant before = zyl::GetProperty(control, QStringLiteral("LastActionResponse"));
+        const QVariant before = attributes.LastActionResponse();
         attributes.UpdateObject();
-        if (!zyl::CBool(zyl::GetProperty(control, QStringLiteral("isUpdated")))) return -1;  // nothing changed
-        const QVariant after = zyl::GetProperty(control, QStringLiteral("LastActionResponse"));
+        if (!attributes.isUpdated()) return -1;  // nothing changed
+        const QVariant after = attributes.LastActionResponse();
         if (zyl::toObject(before) == zyl::toObject(after)) return 0;
         return accepted() ? 1 : 0;
     }
     default: {
-        m_gridData = zyl::GetProperty(control, QStringLiteral("arrGridData"));
-        const zyl::Collection buffer = zyl::GetProperty(control, QStringLiteral("Buffer")).value<zyl::Collection>();
+        m_gridData = attributes.arrGridData();
+        const zyl::Collection buffer = attributes.Buffer();
         m_methodBuffer = zyl::Collection();
         if (buffer.Exists(QStringLiteral("STEPS_METHOD")))
             m_methodBuffer.Add(buffer.item(QStringLiteral("STEPS_METHOD")), QStringLiteral("STEPS_METHOD"));

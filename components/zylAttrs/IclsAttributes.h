@@ -70,19 +70,19 @@ public:
                                 const QVariant& v5 = QVariant(), const QVariant& v6 = QVariant(),
                                 const QVariant& Comm = QVariant(), const QVariant& Host = QVariant()) override;
 
-    QString Caption() const { return m_caption; }
-    void setCaption(const QString& value) { m_caption = value; }
-    zyl::Collection Buffer() const { return m_buffer; }
-    void setBuffer(const zyl::Collection& value) {
+    QString Caption() const override { return m_caption; }
+    void setCaption(const QString& value) override { m_caption = value; }
+    zyl::Collection Buffer() const override { return m_buffer; }
+    void setBuffer(const zyl::Collection& value) override {
         m_buffer = value;
         m_hasBuffer = true;
     }
-    QVariant arrGridData() const { return m_gridData; }
-    void setarrGridData(const QVariant& value) { m_gridData = value; }
-    zyl::Collection MethodBuffer() const { return m_methodBuffer; }
-    QObject* objData() const { return m_control.get(); }
-    bool SaveOnOK() const { return m_saveOnOK; }
-    void setSaveOnOK(bool value) { m_saveOnOK = value; }
+    QVariant arrGridData() const override { return m_gridData; }
+    void setarrGridData(const QVariant& value) override { m_gridData = value; }
+    zyl::Collection MethodBuffer() const override { return m_methodBuffer; }
+    QObject* objData() const override { return m_control.get(); }
+    bool SaveOnOK() const override { return m_saveOnOK; }
+    void setSaveOnOK(bool value) override { m_saveOnOK = value; }
 
 signals:
     // After a showing whose OK the server accepted: 2 when an object was created, 1 when one

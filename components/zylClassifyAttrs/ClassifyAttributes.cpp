@@ -34,8 +34,8 @@ constexpr int kDisplay = 3;
 constexpr qint64 kReadOnlyValue = 0x8000000F;
 
 QString classifyRes(QObject* control, const QString& key, const QVariantList& args = {}) {
-    const QVariant resource = zyl::GetProperty(control, QStringLiteral("Resource"));
-    if (!zyl::toObject(resource))
+    QObject* resource = zyl::attributesControl(control).Resource();
+    if (!resource)
         return key;
     return zyl::resText(resource, key, args);
 }
@@ -107,7 +107,7 @@ bool ClassifyAttributes::show(const QString& type, int mode, const QVariant& key
     if (addCategoryRows(control, category) > 0) {
         // The rows added count as unedited: what the object held when shown, category rows
         // included, is what an update compares with, so only the user's changes are sent.
-        zyl::SetProperty(control, QStringLiteral("arrOrigGridData"), zyl::GetProperty(control, QStringLiteral("arrGridData")));
+        attributes.setarrOrigGridData(attributes.arrGridData());
     }
     categoryLabel->setText(category.isEmpty() ? classifyRes(control, QStringLiteral("LBL_CLASSIFY_NO_CATEGORY"))
                                               : classifyRes(control, QStringLiteral("LBL_CLASSIFY_CATEGORY"), {category}));
@@ -137,7 +137,7 @@ bool ClassifyAttributes::show(const QString& type, int mode, const QVariant& key
 int ClassifyAttributes::addCategoryRows(QObject* control, const QString& category) {
     if (category.trimmed().isEmpty())
         return 0;
-    auto* grid = qobject_cast<zyl::FlexGrid*>(zyl::toObject(zyl::GetProperty(control, QStringLiteral("Grid"))));
+    auto* grid = qobject_cast<zyl::FlexGrid*>(zyl::attributesControl(control).Grid());
     if (!grid)
         return 0;
     const std::shared_ptr<QObject> metadataObject = zyl::CreateObject(QStringLiteral("zylMetaData2.IMetaData"));
@@ -177,18 +177,19 @@ int ClassifyAttributes::addCategoryRows(QObject* control, const QString& categor
 }
 
 int ClassifyAttributes::save(QObject* control) {
-    const auto accepted = [control] {
-        QObject* response = zyl::toObject(zyl::GetProperty(control, QStringLiteral("LastActionResponse")));
+    IAttributesControl& attributes = zyl::attributesControl(control);
+    const auto accepted = [&attributes] {
+        QObject* response = zyl::toObject(attributes.LastActionResponse());
         if (!response)
             return false;
         const QString code = zyl::vbText(zyl::GetProperty(response, QStringLiteral("ResultCode"))).toUpper();
         return clsCommWrapper2::IsSuccessCode(code);
     };
-    const QVariant before = zyl::GetProperty(control, QStringLiteral("LastActionResponse"));
-    zyl::attributesControl(control).UpdateObject();
-    if (!zyl::CBool(zyl::GetProperty(control, QStringLiteral("isUpdated"))))
+    const QVariant before = attributes.LastActionResponse();
+    attributes.UpdateObject();
+    if (!attributes.isUpdated())
         return -1;  // nothing changed
-    const QVariant after = zyl::GetProperty(control, QStringLiteral("LastActionResponse"));
+    const QVariant after = attributes.LastActionResponse();
     if (zyl::toObject(before) == zyl::toObject(after))
         return 0;
     return accepted() ? 1 : 0;

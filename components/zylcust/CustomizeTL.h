@@ -28,9 +28,10 @@ public:
 
     explicit CustomizeTL(QObject* parent = nullptr);
 
-    QVariant XmlDomDoc() const { return QVariant::fromValue(m_document); }
-    void setXmlDomDoc(const QVariant& document);
-    bool ChangeMade() const { return m_changeMade; }
+    QVariant XmlDomDoc() const override { return QVariant::fromValue(m_document); }
+    void setXmlDomDoc(const QVariant& document) override;
+    bool ChangeMade() const override { return m_changeMade; }
+    void setUIxmlString(const QString& value) override { m_uiXml = value; }
 
     // Opens the dialog over the node the XPath selects; a missing node shows nothing.
     Q_INVOKABLE void Show(const QString& strXPath, const QString& strTitle) override;

@@ -53,9 +53,18 @@ public:
 
     explicit CustomizeWS(QObject* parent = nullptr);
 
-    QVariant XmlDomDoc() const;
-    void setXmlDomDoc(const QVariant& document);
-    bool ChangeMade() const { return m_changeMade; }
+    QVariant XmlDomDoc() const override;
+    void setXmlDomDoc(const QVariant& document) override;
+    bool ChangeMade() const override { return m_changeMade; }
+    void setUIxmlString(const QString& value) override { m_uiXml = value; }
+    void setobjViewType(const QVariant& value) override { m_viewType = value; }
+    void setPdmObject(const QString& value) override { m_pdmObject = value; }
+    void setisattached(bool value) override { m_attached = value; }
+    void setSpaceType(const QString& value) override { m_spaceType = value; }
+    void setCurrentXmlDom(const QString& value) override { m_currentXml = value; }
+    void setSpaceLayout(const QString& value) override { m_layout = value; }
+    void setObjectKeys(const QVariant& value) override { m_objectKeys = value; }
+    void setObjectValues(const QVariant& value) override { m_objectValues = value; }
 
     Q_INVOKABLE void Show(const QString& strCustTabID = QString(), const QString& ssTabId = QString()) override;
     Q_INVOKABLE void CloseMe() override;

@@ -1,4 +1,6 @@
 #include "DirectLink.h"
+#include "CommResponse.h"
+#include "IHostServices.h"
 #include "IObjectDefinitions.h"
 #include "ICommWrapper.h"
 #include "IRequest.h"
@@ -30,7 +32,7 @@ namespace {
 
 const char* const kCandidateTypes[] = {"ITEM", "DOC", "FOLDER", "FORMULA", "MATERIAL"};
 
-QObject* objectDefinitions(QObject* host) { return zyl::toObject(zyl::GetProperty(host, QStringLiteral("objOBJ_def"))); }
+QObject* objectDefinitions(QObject* host) { return zyl::hostObjDef(host); }
 
 // The name field of a type: "ITEM.ITEM_NAME", "DOC.DOC_NAME", ...
 QString nameFieldOf(const QString& type) { return type + QLatin1Char('.') + type + QStringLiteral("_NAME"); }
@@ -69,7 +71,7 @@ bool searchServer(const zylfunclink::LinkCaller& caller, const QString& type, co
     QVariantList args{text, QString(), QVariant()};
     SendRequestWith(*zyl::objectAs<IclsCommWrapper>(caller.comm()), args);
     const QString code = zyl::vbText(args.value(1)).toUpper();
-    auto* response = qobject_cast<ICommResponse*>(zyl::toObject(zyl::GetProperty(caller.comm(), QStringLiteral("Response"))));
+    auto* response = qobject_cast<ICommResponse*>(zyl::commResponse(caller.comm()));
     ICommMethodResponse* first = nullptr;
     if (response) {
         const zyl::Collection methods = response->MethodResponses();

@@ -20,6 +20,8 @@
 //                                 order, or a list of them when several were chosen; False when
 //                                 closed without a choice (values untouched).
 
+#include "IHostServices.h"
+
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
@@ -31,12 +33,13 @@ namespace zyldirectlink {
 class DirectLinkDialog;
 struct FoundRow;
 
-class DirectLink : public QObject {
+class DirectLink : public QObject, public IPluginComponent {
     Q_OBJECT
+    Q_INTERFACES(IPluginComponent)
     Q_PROPERTY(QObject* CallingClass READ CallingClass WRITE setCallingClass)
 public:
-    QObject* CallingClass() const { return m_caller; }
-    void setCallingClass(QObject* caller) { m_caller = caller; }
+    QObject* CallingClass() const override { return m_caller; }
+    void setCallingClass(QObject* caller) override { m_caller = caller; }
 
     Q_INVOKABLE bool ShowDirectLink(QVariant& kind, QVariant& keys, QVariant& values, QVariant& type);
     Q_INVOKABLE bool ShowDirectLink(QVariant& kind, QVariant& keys, QVariant& values, QVariant& type, QVariant& extra);

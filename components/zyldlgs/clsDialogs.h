@@ -1,7 +1,7 @@
 #pragma once
 // clsDialogs: the workspace-dialogs component "zyldlgs.clsDialogs": the dialogs that create, open and save
 // workspaces and templates, and a progress window. The main program's zylDlgsWrapper and the
-// workspace control call its members by name.
+// workspace control call its members through IWorkspaceDialogs.
 //
 //   ShowNew             the workspace types of the add-in descriptions of type "WORKSPACE"
 //                       (ADDINS_DIR, LABEL shown, or the template's name where LABEL is only
@@ -29,6 +29,8 @@
 // Every value placed into xmlResult is encoded once. A dialog that is cancelled answers False
 // and leaves xmlResult as it was.
 
+#include "IWorkspaceDialogs.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -40,28 +42,35 @@ class QProgressBar;
 
 namespace zyldlgs {
 
-class clsDialogs : public QObject {
+class clsDialogs : public QObject, public IWorkspaceDialogs {
     Q_OBJECT
+    Q_INTERFACES(IWorkspaceDialogs)
     Q_PROPERTY(QString xmlResult READ xmlResult)
-    Q_PROPERTY(QString WorkspaceType MEMBER m_workspaceType)
-    Q_PROPERTY(QString WorkspaceName MEMBER m_workspaceName)
-    Q_PROPERTY(bool IsQueryOpen MEMBER m_isQueryOpen)
+    Q_PROPERTY(QString WorkspaceType READ WorkspaceType WRITE setWorkspaceType)
+    Q_PROPERTY(QString WorkspaceName READ WorkspaceName WRITE setWorkspaceName)
+    Q_PROPERTY(bool IsQueryOpen READ IsQueryOpen WRITE setIsQueryOpen)
 public:
     explicit clsDialogs(QObject* parent = nullptr);
     ~clsDialogs() override;
 
-    Q_INVOKABLE bool ShowNew();
-    Q_INVOKABLE bool ShowNewMultiObject();
-    Q_INVOKABLE bool ShowSave();
-    Q_INVOKABLE bool ShowSaveAsTemplate();
-    Q_INVOKABLE bool ShowOpen();
-    Q_INVOKABLE void StartAnimation(const QString& AviPath, const QString& strTitle, const QString& strDescription);
-    Q_INVOKABLE void StopAnimation();
-    Q_INVOKABLE void SetAnimationDesc(const QString& strDescription);
-    Q_INVOKABLE void HideAnimation();
-    Q_INVOKABLE void ContinueAnimation();
+    Q_INVOKABLE bool ShowNew() override;
+    Q_INVOKABLE bool ShowNewMultiObject() override;
+    Q_INVOKABLE bool ShowSave() override;
+    Q_INVOKABLE bool ShowSaveAsTemplate() override;
+    Q_INVOKABLE bool ShowOpen() override;
+    Q_INVOKABLE void StartAnimation(const QString& AviPath, const QString& strTitle, const QString& strDescription) override;
+    Q_INVOKABLE void StopAnimation() override;
+    Q_INVOKABLE void SetAnimationDesc(const QString& strDescription) override;
+    Q_INVOKABLE void HideAnimation() override;
+    Q_INVOKABLE void ContinueAnimation() override;
 
-    QString xmlResult() const { return m_xmlResult; }
+    QString xmlResult() const override { return m_xmlResult; }
+    QString WorkspaceType() const override { return m_workspaceType; }
+    void setWorkspaceType(const QString& value) override { m_workspaceType = value; }
+    QString WorkspaceName() const override { return m_workspaceName; }
+    void setWorkspaceName(const QString& value) override { m_workspaceName = value; }
+    bool IsQueryOpen() const override { return m_isQueryOpen; }
+    void setIsQueryOpen(bool value) override { m_isQueryOpen = value; }
     // The progress window while it exists (for tests).
     QWidget* animationWindow() const;
 

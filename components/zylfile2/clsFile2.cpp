@@ -1,4 +1,5 @@
 #include "clsFile2.h"
+#include "IHostServices.h"
 #include "ObjectAs.h"
 #include "ICommWrapper.h"
 #include "zylfile2.h"
@@ -68,7 +69,7 @@ QStringList clsFile2::fileFields() {
 
 QString clsFile2::res(const QString& key) const {
     try {
-        const QVariant shared = m_host ? zyl::GetProperty(m_host.data(), QStringLiteral("objSharedRes")) : QVariant();
+        const QVariant shared = m_host ? zyl::vbObject(zyl::hostSharedRes(m_host.data())) : QVariant();
         if (zyl::toObject(shared)) {
             const QString text = zyl::resText(shared, key);
             if (!text.isEmpty())

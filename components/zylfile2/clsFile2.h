@@ -38,6 +38,8 @@
 // Host and Comm come from the caller: Host for the edit folder and the resources, Comm (a
 // communication wrapper with SendRequest) for the requests.
 
+#include "IHostedComponent.h"
+
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -46,17 +48,18 @@
 
 namespace zylfile2 {
 
-class clsFile2 : public QObject {
+class clsFile2 : public QObject, public IHostedComponent {
     Q_OBJECT
+    Q_INTERFACES(IHostedComponent)
     Q_PROPERTY(QObject* Host READ Host WRITE setHost)
     Q_PROPERTY(QObject* Comm READ Comm WRITE setComm)
 public:
     clsFile2() = default;
 
     QObject* Host() const { return m_host.data(); }
-    void setHost(QObject* host) { m_host = host; }
+    void setHost(QObject* host) override { m_host = host; }
     QObject* Comm() const { return m_comm.data(); }
-    void setComm(QObject* comm) { m_comm = comm; }
+    void setComm(QObject* comm) override { m_comm = comm; }
 
     Q_INVOKABLE bool ViewFileDlg(const QVariant& keys, const QVariant& values, const QVariant& mode = QVariant(),
                                  const QVariant& type = QVariant(), const QVariant& route = QVariant(),

@@ -1,6 +1,8 @@
 // Copies of objects under new keys (IclsfuncDuplicate.h).
 
 #include "IclsfuncDuplicate.h"
+#include "CommResponse.h"
+#include "IHostServices.h"
 #include "IObjectDefinitions.h"
 #include "ICommWrapper.h"
 #include "IRequest.h"
@@ -89,7 +91,7 @@ QObject* IclsfuncDuplicate::caller() const {
 QVariant IclsfuncDuplicate::callerValue(const char* name) const { return zyl::GetProperty(caller(), QString::fromLatin1(name)); }
 
 QString IclsfuncDuplicate::res(const QString& key, const QVariantList& args) const {
-    return zyl::hostResText(callerValue("Host"), key, args);
+    return zyl::hostResText(zyl::vbObject(zyl::PluginCaller(caller()).host()), key, args);
 }
 
 QString IclsfuncDuplicate::nextFindNumber(const QStringList& used) {
@@ -105,7 +107,7 @@ QString IclsfuncDuplicate::nextFindNumber(const QStringList& used) {
 // Every request sets both fragments of the host's request builder, so nothing of an earlier
 // request rides along.
 QString IclsfuncDuplicate::build(const QString& method, const QString& objects, const QString& params) {
-    const QVariant builder = zyl::GetProperty(callerValue("Host"), QStringLiteral("objRequest"));
+    const QVariant builder = zyl::vbObject(zyl::PluginCaller(caller()).request());
     IclsRequest* requestBuilder = zyl::objectAs<IclsRequest>(zyl::toObject(builder));
     requestBuilder->setparams(params.isEmpty() ? QStringLiteral("<PARAMS></PARAMS>") : params);
     requestBuilder->setobjects(objects.isEmpty() ? QStringLiteral("<OBJECTS></OBJECTS>") : objects);
@@ -118,12 +120,12 @@ QList<IclsfuncDuplicate::Outcome> IclsfuncDuplicate::send(const QStringList& req
     const QString carrier = build(QStringLiteral("MultiMethodsRequest"), QString(),
                                   QStringLiteral("<PARAMS><RequestBody>") + zyl::xmlEncode(requests.join(QString())) +
                                       QStringLiteral("</RequestBody></PARAMS>"));
-    const QVariant comm = callerValue("ZYLCommWrapper");
+    const QVariant comm = zyl::vbObject(zyl::PluginCaller(caller()).comm());
     QVariantList sendArgs{carrier, QString(), QVariant()};
     zyl::setMousePointer(11);
     SendRequestWith(*zyl::objectAs<IclsCommWrapper>(zyl::toObject(comm)), sendArgs);
     zyl::setMousePointer(0);
-    auto* response = qobject_cast<ICommResponse*>(zyl::toObject(zyl::GetProperty(comm, QStringLiteral("Response"))));
+    auto* response = qobject_cast<ICommResponse*>(zyl::commResponse(comm));
     QString whole = zyl::IsArray(sendArgs.at(2)) ? QString() : zyl::vbText(sendArgs.at(2));
     if (response) {
         const zyl::Collection methods = response->MethodResponses();
@@ -150,7 +152,7 @@ QStringList IclsfuncDuplicate::usedFindNumbers(const Parent& parent, const QStri
                             zyl::xmlEncode(parent.type) + QStringLiteral("\" TYPE=\"\">") + dupKeysXml(parent.keys, parent.values) +
                             QStringLiteral("</IN_OBJECT><LINK1 ID=\"") + zyl::xmlEncode(link) + QStringLiteral("\"></LINK1></OBJECTS>");
     QVariantList args{build(QStringLiteral("SelkoQueryLinks"), objects), QString(), QVariant()};
-    const QString reply = zyl::vbText(SendRequestWith(*zyl::objectAs<IclsCommWrapper>(zyl::toObject(callerValue("ZYLCommWrapper"))), args));
+    const QString reply = zyl::vbText(SendRequestWith(*zyl::objectAs<IclsCommWrapper>(zyl::PluginCaller(caller()).comm()), args));
     QStringList used;
     zyl::XmlDocument doc;
     if (!doc.loadXML(reply)) return used;
@@ -209,7 +211,7 @@ bool IclsfuncDuplicate::copy(const QString& type, const QVariant& keyNames, cons
     QStringList findNos;
     if (parent.present) {
         try {
-            const QVariant objDef = zyl::GetProperty(callerValue("Host"), QStringLiteral("objOBJ_def"));
+            const QVariant objDef = zyl::vbObject(zyl::PluginCaller(caller()).objDef());
             link = zyl::vbText(zyl::objectAs<IObjectDefinitions>(zyl::toObject(objDef))->getLinkBetween2Obj(parent.type, type, QStringLiteral("CHILD_LINKS")));
         } catch (const zyl::VbError& e) {
             // The object definitions name none: the structure link itself.

@@ -22,6 +22,8 @@
 
 #include "Collection.h"
 
+#include "IHostServices.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -30,15 +32,16 @@
 
 namespace zylfuncduplicate {
 
-class IclsfuncDuplicate : public QObject {
+class IclsfuncDuplicate : public QObject, public IPluginComponent {
     Q_OBJECT
+    Q_INTERFACES(IPluginComponent)
     Q_PROPERTY(QObject* CallingClass READ CallingClass WRITE setCallingClass)
     Q_PROPERTY(QVariant LastResult READ LastResult)
 public:
     IclsfuncDuplicate() = default;
 
-    QObject* CallingClass() const { return m_caller.data(); }
-    void setCallingClass(QObject* caller) { m_caller = caller; }
+    QObject* CallingClass() const override { return m_caller.data(); }
+    void setCallingClass(QObject* caller) override { m_caller = caller; }
     QVariant LastResult() const { return m_lastResult; }
 
     Q_INVOKABLE bool CopyObject(QVariant& strObjectType, QVariant& arrKeys, QVariant& colValues, QVariant& colCopies);

@@ -1,6 +1,7 @@
 // The change of an engineering order's effective date.
 
 #include "EoEffectiveDate.h"
+#include "IHostServices.h"
 #include "ICommWrapper.h"
 #include "IRequest.h"
 
@@ -53,15 +54,15 @@ bool changeEOEffectiveDate(QObject* callingClass, QString& eoId, QString& routeI
     const QString newDate = dates.ShowDatePicker();
     if (newDate.isEmpty() || newDate == oldDate)
         return false;  // cancelled, or the same day chosen
-    QObject* host = zyl::toObject(zyl::GetProperty(callingClass, QStringLiteral("Host")));
-    const QVariant request = zyl::GetProperty(host, QStringLiteral("objRequest"));
+    QObject* host = zyl::PluginCaller(callingClass).host();
+    const QVariant request = zyl::vbObject(zyl::hostRequest(host));
     QVariantList build{eoId, routeId, oldDate, newDate, QString()};
     const QString objects = zyl::vbText(zyl::CallByName(request, QStringLiteral("getChangeEffectiveDateEORequest"), build));
     IclsRequest* builder = zyl::objectAs<IclsRequest>(zyl::toObject(request));
     builder->setobjects(objects);
     builder->setparams(zyl::vbText(build.value(4)));
     const QString text = builder->buildrequest(QStringLiteral("ChangeEOEffectiveDate"));
-    QObject* comm = zyl::toObject(zyl::GetProperty(callingClass, QStringLiteral("ZYLCommWrapper")));
+    QObject* comm = zyl::PluginCaller(callingClass).comm();
     QVariantList send{text, QString(), QVariant()};
     SendRequestWith(*zyl::objectAs<IclsCommWrapper>(comm), send);
     const QString code = zyl::vbText(send.value(1)).toUpper();

@@ -1,4 +1,5 @@
 #include "FuncBp.h"
+#include "IHostServices.h"
 
 #include "zylfuncbp.h"
 
@@ -40,7 +41,7 @@ bool FuncBp::createAttachObject() {
     if (type.isEmpty())
         return false;
     const std::shared_ptr<QObject> chooser = zyl::CreateObject(QStringLiteral("zyldirectlink.IclsDirectLink"));
-    zyl::SetProperty(chooser.get(), QStringLiteral("CallingClass"), zyl::vbObject(m_caller));
+    zyl::handCallingClass(chooser.get(), m_caller);
     // The kind names the type: the chooser offers that type alone.
     QVariantList args{type, QVariant(), QVariant(), QString()};
     if (!zyl::CBool(zyl::CallByName(chooser.get(), QStringLiteral("ShowDirectLink"), args)))

@@ -1,6 +1,8 @@
 // Copying a structure onto another item (IclsfuncCopyBom.h).
 
 #include "IclsfuncCopyBom.h"
+#include "CommResponse.h"
+#include "IHostServices.h"
 #include "ICommWrapper.h"
 #include "IRequest.h"
 #include "modUserText.h"
@@ -66,11 +68,11 @@ QVariant IclsfuncCopyBom::callerValue(const char* name) const {
 }
 
 QString IclsfuncCopyBom::res(const QString& key, const QVariantList& args) const {
-    return zyl::hostResText(callerValue("Host"), key, args);
+    return zyl::hostResText(zyl::vbObject(zyl::PluginCaller(m_caller.data()).host()), key, args);
 }
 
 QString IclsfuncCopyBom::buildRequest(const QString& method, const QString& objects, const QString& params) {
-    const QVariant builder = zyl::GetProperty(callerValue("Host"), QStringLiteral("objRequest"));
+    const QVariant builder = zyl::vbObject(zyl::PluginCaller(m_caller.data()).request());
     IclsRequest* request = zyl::objectAs<IclsRequest>(zyl::toObject(builder));
     request->setparams(params.isEmpty() ? QStringLiteral("<PARAMS></PARAMS>") : params);
     request->setobjects(objects.isEmpty() ? QStringLiteral("<OBJECTS></OBJECTS>") : objects);
@@ -79,7 +81,7 @@ QString IclsfuncCopyBom::buildRequest(const QString& method, const QString& obje
 
 QString IclsfuncCopyBom::send(const QString& request, QString& code, QString& message) {
     QVariantList args{request, QString(), QVariant()};
-    const QString reply = zyl::vbText(SendRequestWith(*zyl::objectAs<IclsCommWrapper>(zyl::toObject(callerValue("ZYLCommWrapper"))), args));
+    const QString reply = zyl::vbText(SendRequestWith(*zyl::objectAs<IclsCommWrapper>(zyl::PluginCaller(m_caller.data()).comm()), args));
     code = zyl::vbText(args.at(1)).toUpper();
     message = zyl::vbText(args.at(2));
     return reply;
@@ -171,7 +173,7 @@ bool IclsfuncCopyBom::copyBom(QVariant& list) {
                           QStringLiteral("</RequestBody></PARAMS>")),
          code, message);
     zyl::setMousePointer(0);
-    auto* response = qobject_cast<ICommResponse*>(zyl::toObject(zyl::GetProperty(callerValue("ZYLCommWrapper"), QStringLiteral("Response"))));
+    auto* response = qobject_cast<ICommResponse*>(zyl::commResponse(zyl::vbObject(zyl::PluginCaller(m_caller.data()).comm())));
     const zyl::Collection methods = response ? response->MethodResponses() : zyl::Collection();
     QStringList copied, refused;
     for (int i = 1; i <= methods.Count(); ++i) {

@@ -14,6 +14,8 @@
 
 #include <QDialog>
 #include <QList>
+#include "IHostServices.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -23,13 +25,14 @@ class QLineEdit;
 
 namespace zylfunccopybom {
 
-class IclsfuncCopyBom : public QObject {
+class IclsfuncCopyBom : public QObject, public IPluginComponent {
     Q_OBJECT
+    Q_INTERFACES(IPluginComponent)
     Q_PROPERTY(QObject* CallingClass READ CallingClass WRITE setCallingClass)
 public:
     IclsfuncCopyBom() = default;
-    QObject* CallingClass() const { return m_caller.data(); }
-    void setCallingClass(QObject* caller) { m_caller = caller; }
+    QObject* CallingClass() const override { return m_caller.data(); }
+    void setCallingClass(QObject* caller) override { m_caller = caller; }
 
     Q_INVOKABLE bool copyBom(QVariant& list);
 

@@ -13,22 +13,25 @@
 //                                       "MISMATCH" with a message
 // A method that cannot do its work ends with LastResult "ERROR" and the reason in lastError.
 
+#include "IHostServices.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 namespace zylfuncdemo {
 
-class DemoFunctions : public QObject {
+class DemoFunctions : public QObject, public IPluginComponent {
     Q_OBJECT
+    Q_INTERFACES(IPluginComponent)
     Q_PROPERTY(QObject* CallingClass READ CallingClass WRITE setCallingClass)
     Q_PROPERTY(QString LastResult READ LastResult)
     Q_PROPERTY(QString lastError READ lastError)
 public:
     DemoFunctions() = default;
 
-    QObject* CallingClass() const { return m_caller.data(); }
-    void setCallingClass(QObject* caller) { m_caller = caller; }
+    QObject* CallingClass() const override { return m_caller.data(); }
+    void setCallingClass(QObject* caller) override { m_caller = caller; }
     QString LastResult() const { return m_lastResult; }
     QString lastError() const { return m_lastError; }
 

@@ -1,4 +1,5 @@
 #include "FuncDocFile.h"
+#include "IHostServices.h"
 #include "modUserText.h"
 #include "ObjectAs.h"
 #include "IObjectDefinitions.h"
@@ -44,7 +45,7 @@ QString docFileDroppedPath(const LinkCaller& caller) {
 QStringList docFileKeyNames(const LinkCaller& caller) {
     QStringList names;
     try {
-        QObject* objDef = zyl::toObject(zyl::GetProperty(caller.host(), QStringLiteral("objOBJ_def")));
+        QObject* objDef = zyl::hostObjDef(caller.host());
         if (objDef) {
             const QVariant keys = zyl::objectAs<IObjectDefinitions>(objDef)->getObjectKeys(kDocType);
             if (zyl::IsArray(keys)) names = zyl::toArray(keys).toStringList();

@@ -1,6 +1,8 @@
 // Keywords linked to the objects of a workspace (Iclsfunckeyword.h).
 
 #include "Iclsfunckeyword.h"
+#include "CommResponse.h"
+#include "IHostServices.h"
 #include "ModGeneral.h"
 #include "ICommWrapper.h"
 #include "IRequest.h"
@@ -76,11 +78,11 @@ QString Iclsfunckeyword::text(const QString& key) const {
 }
 
 QString Iclsfunckeyword::res(const QString& key, const QVariantList& args) const {
-    return zyl::hostResText(callerValue("Host"), key, args);
+    return zyl::hostResText(zyl::vbObject(zyl::PluginCaller(m_caller.data()).host()), key, args);
 }
 
 QString Iclsfunckeyword::buildRequest(const QString& method, const QString& objects, const QString& params) {
-    const QVariant builder = zyl::GetProperty(callerValue("Host"), QStringLiteral("objRequest"));
+    const QVariant builder = zyl::vbObject(zyl::PluginCaller(m_caller.data()).request());
     IclsRequest* request = zyl::objectAs<IclsRequest>(zyl::toObject(builder));
     request->setparams(params.isEmpty() ? QStringLiteral("<PARAMS></PARAMS>") : params);
     request->setobjects(objects.isEmpty() ? QStringLiteral("<OBJECTS></OBJECTS>") : objects);
@@ -97,7 +99,7 @@ QStringList Iclsfunckeyword::findKeywords(const QString& pattern, const QString&
         objects += kwCondition(1, QStringLiteral("AND"), QStringLiteral("KEY_GLOSS.KEYWORD_CLASS"), keywordClass.trimmed().toUpper());
     objects += QStringLiteral("</OBJECTS>");
     QVariantList args{buildRequest(QStringLiteral("SelkoQuery"), objects), QString(), QVariant()};
-    const QString reply = zyl::vbText(SendRequestWith(*zyl::objectAs<IclsCommWrapper>(zyl::toObject(callerValue("ZYLCommWrapper"))), args));
+    const QString reply = zyl::vbText(SendRequestWith(*zyl::objectAs<IclsCommWrapper>(zyl::PluginCaller(m_caller.data()).comm()), args));
     const QString code = zyl::vbText(args.at(1)).toUpper();
     QStringList keywords;
     if (!clsCommWrapper2::IsSuccessCode(code)) {
@@ -143,12 +145,12 @@ bool Iclsfunckeyword::associateKeyword() {
     const QString carrier = buildRequest(QStringLiteral("MultiMethodsRequest"), QString(),
                                          QStringLiteral("<PARAMS><RequestBody>") + zyl::xmlEncode(requests.join(QString())) +
                                              QStringLiteral("</RequestBody></PARAMS>"));
-    const QVariant comm = callerValue("ZYLCommWrapper");
+    const QVariant comm = zyl::vbObject(zyl::PluginCaller(m_caller.data()).comm());
     QVariantList args{carrier, QString(), QVariant()};
     zyl::setMousePointer(11);
     m_lastResult = SendRequestWith(*zyl::objectAs<IclsCommWrapper>(zyl::toObject(comm)), args);
     zyl::setMousePointer(0);
-    auto* response = qobject_cast<ICommResponse*>(zyl::toObject(zyl::GetProperty(comm, QStringLiteral("Response"))));
+    auto* response = qobject_cast<ICommResponse*>(zyl::commResponse(comm));
     QStringList refused;
     QStringList made;
     bool linked = false;

@@ -11,6 +11,8 @@
 //                       made. Cancel, no keyword chosen or nothing selected: False, nothing sent.
 
 #include <QDialog>
+#include "IHostServices.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -23,14 +25,15 @@ class QListWidget;
 
 namespace zylfunckeyword {
 
-class Iclsfunckeyword : public QObject {
+class Iclsfunckeyword : public QObject, public IPluginComponent {
     Q_OBJECT
+    Q_INTERFACES(IPluginComponent)
     Q_PROPERTY(QObject* CallingClass READ CallingClass WRITE setCallingClass)
     Q_PROPERTY(QVariant LastResult READ LastResult)
 public:
     Iclsfunckeyword() = default;
-    QObject* CallingClass() const { return m_caller.data(); }
-    void setCallingClass(QObject* caller) { m_caller = caller; }
+    QObject* CallingClass() const override { return m_caller.data(); }
+    void setCallingClass(QObject* caller) override { m_caller = caller; }
     QVariant LastResult() const { return m_lastResult; }
 
     Q_INVOKABLE bool associateKeyword();

@@ -1,7 +1,10 @@
 // The object functions of a workspace (Iclsfuncobjs.h).
 
 #include "Iclsfuncobjs.h"
+#include "CommResponse.h"
+#include "IHostServices.h"
 #include "ICommWrapper.h"
+#include "IAttributesControl.h"
 #include "IAttributesDialog.h"
 #include "IRequest.h"
 #include "modUserText.h"
@@ -69,7 +72,7 @@ QVariant Iclsfuncobjs::callerValue(const char* name) const { return zyl::GetProp
 QString Iclsfuncobjs::objectType() const { return zyl::vbText(callerValue("SpaceObject")); }
 
 QString Iclsfuncobjs::res(const QString& key, const QVariantList& args) const {
-    return zyl::hostResText(callerValue("Host"), key, args);
+    return zyl::hostResText(zyl::vbObject(zyl::PluginCaller(caller()).host()), key, args);
 }
 
 QList<QPair<QString, QString>> Iclsfuncobjs::valuesToUpdate(const QVariant& arrGridData) {
@@ -110,21 +113,22 @@ bool Iclsfuncobjs::showAttributes(int mode, const QString& flag, bool withRow) {
             presets.set(0, 1, proposed);
             zyl::Collection buffer;
             buffer.Add(zyl::vbArray(presets), QStringLiteral("OBJECT_VALUES"));
-            zyl::SetProperty(dialog.get(), QStringLiteral("Buffer"), QVariant::fromValue(buffer));
+            zyl::attributesDialog(dialog.get()).setBuffer(buffer);
         }
     }
     const QVariant omitted = zyl::vbMissing();
     const bool done = zyl::attributesDialog(dialog.get())
                           .ShowByObject(type, mode, flag, keys, values, omitted, omitted, omitted, omitted, omitted,
-                                        omitted, callerValue("ZYLCommWrapper"), callerValue("Host"));
-    if (QObject* control = zyl::toObject(zyl::GetProperty(dialog.get(), QStringLiteral("objData")))) {
+                                        omitted, zyl::vbObject(zyl::PluginCaller(caller()).comm()), zyl::vbObject(zyl::PluginCaller(caller()).host()));
+    if (QObject* control = zyl::attributesDialog(dialog.get()).objData()) {
         // The control's response goes with the dialog: its reply text is kept.
-        const QVariant response = zyl::GetProperty(control, QStringLiteral("LastActionResponse"));
+        IAttributesControl& attributes = zyl::attributesControl(control);
+        const QVariant response = attributes.LastActionResponse();
         m_lastResult = zyl::IsObject(response) && zyl::toObject(response)
                            ? QVariant(zyl::vbText(zyl::GetProperty(response, QStringLiteral("strResult"))))
                            : response;
-        m_objectKeys = zyl::GetProperty(control, QStringLiteral("ObjectKeys"));
-        m_objectValues = zyl::GetProperty(control, QStringLiteral("ObjectValues"));
+        m_objectKeys = attributes.ObjectKeys();
+        m_objectValues = attributes.ObjectValues();
     }
     return done;
 }
@@ -136,7 +140,7 @@ bool Iclsfuncobjs::Update() { return showAttributes(2, QStringLiteral("UI_ENABLE
 void Iclsfuncobjs::Display() { showAttributes(3, QStringLiteral("UI_ENABLED_UPDATE"), true); }
 
 QString Iclsfuncobjs::buildRequest(const QString& method, const QString& objects, const QString& params) {
-    const QVariant builder = zyl::GetProperty(callerValue("Host"), QStringLiteral("objRequest"));
+    const QVariant builder = zyl::vbObject(zyl::PluginCaller(caller()).request());
     IclsRequest* request = zyl::objectAs<IclsRequest>(zyl::toObject(builder));
     request->setparams(params.isEmpty() ? QStringLiteral("<PARAMS></PARAMS>") : params);
     request->setobjects(objects.isEmpty() ? QStringLiteral("<OBJECTS></OBJECTS>") : objects);
@@ -148,10 +152,10 @@ QList<Iclsfuncobjs::MethodOutcome> Iclsfuncobjs::sendCarrier(const QStringList& 
     const QString carrier = buildRequest(QStringLiteral("MultiMethodsRequest"), QString(),
                                          QStringLiteral("<PARAMS><RequestBody>") + zyl::xmlEncode(requests.join(QString())) +
                                              QStringLiteral("</RequestBody></PARAMS>"));
-    const QVariant comm = callerValue("ZYLCommWrapper");
+    const QVariant comm = zyl::vbObject(zyl::PluginCaller(caller()).comm());
     QVariantList sendArgs{carrier, QString(), QVariant()};
     SendRequestWith(*zyl::objectAs<IclsCommWrapper>(zyl::toObject(comm)), sendArgs);
-    auto* response = qobject_cast<ICommResponse*>(zyl::toObject(zyl::GetProperty(comm, QStringLiteral("Response"))));
+    auto* response = qobject_cast<ICommResponse*>(zyl::commResponse(comm));
     if (!response) {
         // No reply document at all: every object counts as refused, with the sender's text.
         const QString text = zyl::vbText(sendArgs.at(2));
@@ -179,9 +183,9 @@ bool Iclsfuncobjs::updateObjects(const QString& type, const zyl::Collection& sel
     const QVariant omitted = zyl::vbMissing();
     if (!zyl::attributesDialog(dialog.get())
              .ShowByData(type, 4, QStringLiteral("UI_ENABLED_MULTI"), omitted, omitted, omitted,
-                         callerValue("ZYLCommWrapper"), callerValue("Host")))
+                         zyl::vbObject(zyl::PluginCaller(caller()).comm()), zyl::vbObject(zyl::PluginCaller(caller()).host())))
         return false;
-    const QList<QPair<QString, QString>> values = valuesToUpdate(zyl::GetProperty(dialog.get(), QStringLiteral("arrGridData")));
+    const QList<QPair<QString, QString>> values = valuesToUpdate(zyl::attributesDialog(dialog.get()).arrGridData());
     if (values.isEmpty() || selection.Count() < 2)
         return false;
     zyl::VbArray valueTable = zyl::VbArray::make2(0, int(values.size()) - 1, 0, 1);
@@ -189,7 +193,7 @@ bool Iclsfuncobjs::updateObjects(const QString& type, const zyl::Collection& sel
         valueTable.set(i, 0, values.at(i).first);
         valueTable.set(i, 1, values.at(i).second);
     }
-    const QVariant builder = zyl::GetProperty(callerValue("Host"), QStringLiteral("objRequest"));
+    const QVariant builder = zyl::vbObject(zyl::PluginCaller(caller()).request());
     const QVariant keyNames = selection.item(1);
     // The category method the dialog left for the type ("" for a type without one) goes with
     // every object, as the attributes tab sends it.
@@ -300,7 +304,7 @@ bool Iclsfuncobjs::calcBalance() {
                                            "<MATERIAL.REVISION></MATERIAL.REVISION></SELECT_FIELDS><IN_OBJECT ID=\"") +
                             zyl::xmlEncode(type) + QStringLiteral("\" TYPE=\"\">") + funcObjsKeysXml(keyNames, keyValues) +
                             QStringLiteral("</IN_OBJECT><LINK1 ID=\"CHILD_LINKS\"></LINK1></OBJECTS>");
-    const QVariant comm = callerValue("ZYLCommWrapper");
+    const QVariant comm = zyl::vbObject(zyl::PluginCaller(caller()).comm());
     QVariantList args{buildRequest(QStringLiteral("SelkoPartList"), objects, QStringLiteral("<PARAMS><Mode>WIP</Mode></PARAMS>")),
                       QString(), QVariant()};
     const QString reply = zyl::vbText(SendRequestWith(*zyl::objectAs<IclsCommWrapper>(zyl::toObject(comm)), args));

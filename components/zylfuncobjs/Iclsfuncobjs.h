@@ -28,6 +28,8 @@
 
 #include "Collection.h"
 
+#include "IHostServices.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -35,8 +37,9 @@
 
 namespace zylfuncobjs {
 
-class Iclsfuncobjs : public QObject {
+class Iclsfuncobjs : public QObject, public IPluginComponent {
     Q_OBJECT
+    Q_INTERFACES(IPluginComponent)
     Q_PROPERTY(QObject* CallingClass READ CallingClass WRITE setCallingClass)
     Q_PROPERTY(QVariant LastResult READ LastResult)
     Q_PROPERTY(QVariant ObjectKeys READ ObjectKeys)
@@ -45,8 +48,8 @@ class Iclsfuncobjs : public QObject {
 public:
     Iclsfuncobjs() = default;
 
-    QObject* CallingClass() const { return m_caller.data(); }
-    void setCallingClass(QObject* caller) { m_caller = caller; }
+    QObject* CallingClass() const override { return m_caller.data(); }
+    void setCallingClass(QObject* caller) override { m_caller = caller; }
     QVariant LastResult() const { return m_lastResult; }
     QVariant ObjectKeys() const { return m_objectKeys; }
     QVariant ObjectValues() const { return m_objectValues; }

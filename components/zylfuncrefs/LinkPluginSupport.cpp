@@ -1,4 +1,6 @@
 #include "LinkPluginSupport.h"
+#include "CommResponse.h"
+#include "IHostServices.h"
 #include "IObjectDefinitions.h"
 #include "ICommWrapper.h"
 #include "ObjectAs.h"
@@ -19,8 +21,8 @@ namespace zylfunclink {
 
 namespace {
 
-QObject* requiredObject(QObject* from, const char* name) {
-    QObject* object = from ? zyl::toObject(zyl::GetProperty(from, QString::fromLatin1(name))) : nullptr;
+// An object the plug-in cannot do without: 91 naming it when it is missing.
+QObject* requiredObject(QObject* object, const char* name) {
     if (!object)
         zyl::vbRaise(zyl::err::ObjectVariableNotSet,
                      QStringLiteral("Object variable or With block variable not set (no %1)").arg(QString::fromLatin1(name)));
@@ -63,10 +65,11 @@ QString firstDescription(const zyl::Collection& messages) {
 
 LinkCaller::LinkCaller(QObject* caller) : m_caller(caller) {
     if (!caller) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The plug-in has no calling object."));
-    m_host = requiredObject(caller, "Host");
-    m_request = requiredObject(m_host, "objRequest");
-    m_comm = requiredObject(caller, "ZYLCommWrapper");
-    const QVariant buffer = zyl::GetProperty(caller, QStringLiteral("Buffer"));
+    const zyl::PluginCaller from(caller);
+    m_host = requiredObject(from.host(), "Host");
+    m_request = requiredObject(zyl::hostRequest(m_host), "objRequest");
+    m_comm = requiredObject(from.comm(), "ZYLCommWrapper");
+    const QVariant buffer = from.buffer();
     if (zyl::IsCollection(buffer)) m_buffer = zyl::toCollection(buffer);
 }
 
@@ -103,7 +106,7 @@ LinkCaller::Parent LinkCaller::newObjectParent() const {
 QString LinkCaller::linkBetween(const QString& parentType, const QString& childType, const QString& kind) const {
     QString link;
     try {
-        QObject* objDef = zyl::toObject(zyl::GetProperty(m_host, QStringLiteral("objOBJ_def")));
+        QObject* objDef = zyl::hostObjDef(m_host);
         if (objDef)
             link = zyl::vbText(zyl::objectAs<IObjectDefinitions>(objDef)->getLinkBetween2Obj(parentType, childType, kind));
     } catch (...) {
@@ -117,7 +120,7 @@ QString LinkCaller::res(const QString& key, const QVariant& a, const QVariant& b
         QVariantList args;
         if (a.isValid()) args << a;
         if (b.isValid()) args << b;
-        if (IRes* shared = zyl::resourcesOf(zyl::GetProperty(m_host, QStringLiteral("objSharedRes"))))
+        if (IRes* shared = zyl::resourcesOf(zyl::vbObject(zyl::hostSharedRes(m_host))))
             return zyl::resText(*shared, key, args);
     } catch (...) {
     }
@@ -149,7 +152,7 @@ bool sendOne(const LinkCaller& caller, const QString& method, const QString& obj
     if (clsCommWrapper2::IsSuccessCode(code)) return true;
     messageCode.clear();
     messageText.clear();
-    auto* response = qobject_cast<ICommResponse*>(zyl::toObject(zyl::GetProperty(caller.comm(), QStringLiteral("Response"))));
+    auto* response = qobject_cast<ICommResponse*>(zyl::commResponse(caller.comm()));
     if (response) {
         const zyl::Collection items = response->MethodResponses();
         zyl::Collection messages = response->Messages();
@@ -175,7 +178,7 @@ LinkOutcome sendAndJudge(const LinkCaller& caller, const QString& request, const
     SendRequestWith(*zyl::objectAs<IclsCommWrapper>(caller.comm()), args);
     const QString code = zyl::vbText(args.value(1)).toUpper();
 
-    auto* response = qobject_cast<ICommResponse*>(zyl::toObject(zyl::GetProperty(caller.comm(), QStringLiteral("Response"))));
+    auto* response = qobject_cast<ICommResponse*>(zyl::commResponse(caller.comm()));
     QList<ICommMethodResponse*> methods;
     if (response) {
         const zyl::Collection items = response->MethodResponses();

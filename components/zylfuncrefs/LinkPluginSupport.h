@@ -12,6 +12,8 @@
 #include "Collection.h"
 
 #include <QList>
+#include "IHostServices.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -99,13 +101,14 @@ bool sendOne(const LinkCaller& caller, const QString& method, const QString& obj
 
 // What every link plug-in offers: CallingClass (set before a member runs) and LastResult
 // (the server's messages of the last refusal, "" after a link made).
-class LinkPluginBase : public QObject {
+class LinkPluginBase : public QObject, public IPluginComponent {
     Q_OBJECT
+    Q_INTERFACES(IPluginComponent)
     Q_PROPERTY(QObject* CallingClass READ CallingClass WRITE setCallingClass)
     Q_PROPERTY(QString LastResult READ LastResult)
 public:
-    QObject* CallingClass() const { return m_caller; }
-    void setCallingClass(QObject* caller) { m_caller = caller; }
+    QObject* CallingClass() const override { return m_caller; }
+    void setCallingClass(QObject* caller) override { m_caller = caller; }
     QString LastResult() const { return m_lastResult; }
 
 protected:

@@ -1,4 +1,5 @@
 #include "NewFileSupport.h"
+#include "CommResponse.h"
 #include "ICommWrapper.h"
 #include "ObjectAs.h"
 #include "IRequest.h"
@@ -70,7 +71,7 @@ bool createObjAndLink(const LinkCaller& caller, const QString& objects, QString&
     QVariantList args{request, QString(), QVariant()};
     SendRequestWith(*zyl::objectAs<IclsCommWrapper>(caller.comm()), args);
     const QString code = zyl::vbText(args.value(1)).toUpper();
-    auto* response = qobject_cast<ICommResponse*>(zyl::toObject(zyl::GetProperty(caller.comm(), QStringLiteral("Response"))));
+    auto* response = qobject_cast<ICommResponse*>(zyl::commResponse(caller.comm()));
     ICommMethodResponse* method = nullptr;
     if (response) {
         const zyl::Collection items = response->MethodResponses();

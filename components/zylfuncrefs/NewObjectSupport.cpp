@@ -1,4 +1,6 @@
 #include "NewObjectSupport.h"
+#include "CommResponse.h"
+#include "IHostServices.h"
 #include "IAttributesDialog.h"
 #include "IObjectDefinitions.h"
 #include "ICommWrapper.h"
@@ -31,7 +33,7 @@ namespace {
 
 // The first message of a refused reply: the method's, else the envelope's.
 void newObjectRefusal(QObject* comm, QString& code, QString& text) {
-    auto* response = qobject_cast<ICommResponse*>(zyl::toObject(zyl::GetProperty(comm, QStringLiteral("Response"))));
+    auto* response = qobject_cast<ICommResponse*>(zyl::commResponse(comm));
     if (!response) return;
     zyl::Collection messages = response->Messages();
     const zyl::Collection methods = response->MethodResponses();
@@ -70,26 +72,27 @@ QVariant presetTable(const QVariant& fields) {
 
 QVariant askNewObject(const LinkCaller& caller, const QString& type, const QVariant& presets) {
     const std::shared_ptr<QObject> attributes = zyl::CreateObject(QStringLiteral("zylAttrs.IclsAttributes"));
+    IAttributesDialog& dialog = zyl::attributesDialog(attributes.get());
     // Only the values: the object is made with its link in one request afterwards.
-    zyl::SetProperty(attributes.get(), QStringLiteral("SaveOnOK"), false);
+    dialog.setSaveOnOK(false);
     if (zyl::IsArray(presets)) {
         zyl::Collection buffer;
         buffer.Add(presets, QStringLiteral("OBJECT_VALUES"));
-        zyl::SetProperty(attributes.get(), QStringLiteral("Buffer"), QVariant::fromValue(buffer));
+        dialog.setBuffer(buffer);
     }
     const QVariant omitted = zyl::vbMissing();
-    if (!zyl::attributesDialog(attributes.get())
+    if (!dialog
              .ShowByObject(type, 1, QStringLiteral("UI_ENABLED_CREATE"), omitted, omitted, omitted, omitted, omitted,
                            omitted, omitted, omitted, zyl::vbObject(caller.comm()), zyl::vbObject(caller.host())))
         return QVariant();
-    const QVariant rows = zyl::GetProperty(attributes.get(), QStringLiteral("arrGridData"));
+    const QVariant rows = dialog.arrGridData();
     return zyl::IsArray(rows) ? rows : QVariant();
 }
 
 bool askLinkAttributes(const LinkCaller& caller, const QString& parentType, const QString& link, QVariant& table) {
     table = QVariant();
     QStringList names;
-    QObject* definitions = zyl::toObject(zyl::GetProperty(caller.host(), QStringLiteral("objOBJ_def")));
+    QObject* definitions = zyl::hostObjDef(caller.host());
     if (definitions) {
         const QVariant attrs = zyl::vbCollection(zyl::objectAs<IObjectDefinitions>(definitions)->getLinkAttrs(parentType, link));
         for (const QVariant& entry : valueArrays(attrs))

@@ -2,6 +2,7 @@
 // material line and global alternates of items and materials.
 
 #include "FuncStructItems.h"
+#include "CommResponse.h"
 #include "ICommWrapper.h"
 #include "ObjectAs.h"
 #include "IRequest.h"
@@ -35,7 +36,7 @@ AlternateOutcome sendAlternateRequest(const LinkCaller& caller, const QString& r
     SendRequestWith(*zyl::objectAs<IclsCommWrapper>(caller.comm()), args);
     const QString code = zyl::vbText(args.value(1)).toUpper();
     AlternateOutcome outcome;
-    auto* response = qobject_cast<ICommResponse*>(zyl::toObject(zyl::GetProperty(caller.comm(), QStringLiteral("Response"))));
+    auto* response = qobject_cast<ICommResponse*>(zyl::commResponse(caller.comm()));
     QList<ICommMethodResponse*> answers;
     if (response) {
         const zyl::Collection items = response->MethodResponses();

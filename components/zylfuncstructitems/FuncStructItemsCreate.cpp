@@ -2,6 +2,7 @@
 // materials chosen in the direct-link chooser.
 
 #include "FuncStructItems.h"
+#include "IHostServices.h"
 
 #include "ItemLinkDialog.h"
 #include "NewObjectSupport.h"
@@ -93,7 +94,7 @@ bool FuncStructItems::chooseAndLinkMaterials() {
     QString childType = caller.text(QStringLiteral("LINKED_OBJECT"));
     if (childType.isEmpty()) childType = QStringLiteral("MATERIAL");
     const std::shared_ptr<QObject> chooser = zyl::CreateObject(QStringLiteral("zyldirectlink.IclsDirectLink"));
-    zyl::SetProperty(chooser.get(), QStringLiteral("CallingClass"), zyl::vbObject(caller.caller()));
+    zyl::handCallingClass(chooser.get(), caller.caller());
     QVariantList args{childType, QVariant(), QVariant(), QString()};
     if (!zyl::CBool(zyl::CallByName(chooser.get(), QStringLiteral("ShowDirectLink"), args))) return false;
     QList<StructItemChild> children;

@@ -1,4 +1,6 @@
 #include "clsFuncToolkit.h"
+#include "IHostedComponent.h"
+#include "IHostServices.h"
 #include "zylfunctoolkit.h"
 
 #include "modFileTransfer.h"
@@ -70,8 +72,8 @@ bool clsFuncToolkit::run(bool edit, const QVariant& first, const QVariant& secon
     std::shared_ptr<QObject> file = zyl::CreateObject(QStringLiteral("zylfile2.iclsfile"));
     QObject* caller = m_calling.data();
     if (caller) {
-        zyl::SetProperty(file.get(), QStringLiteral("Host"), zyl::GetProperty(caller, QStringLiteral("Host")));
-        zyl::SetProperty(file.get(), QStringLiteral("Comm"), zyl::GetProperty(caller, QStringLiteral("Comm")));
+        zyl::handHostAndComm(file.get(), zyl::PluginCaller(caller).host(),
+                             zyl::toObject(zyl::GetProperty(caller, QStringLiteral("Comm"))));
     }
     connect(file.get(), SIGNAL(ProgEvent(QString, QString, QString, QString)), this,
             SLOT(onProgEvent(QString, QString, QString, QString)));
@@ -83,7 +85,7 @@ bool clsFuncToolkit::run(bool edit, const QVariant& first, const QVariant& secon
     if (m_fetchedFile.isEmpty())
         return false;
     if (edit && caller) {
-        const QVariant host = zyl::GetProperty(caller, QStringLiteral("Host"));
+        const QVariant host = zyl::vbObject(zyl::PluginCaller(caller).host());
         const QVariant edited = zyl::GetProperty(host, QStringLiteral("EditedFiles"));
         if (zyl::toObject(edited)) {
             IEditedFiles& files = zyl::editedFilesOf(edited);

@@ -15,6 +15,8 @@
 //
 // CallingClass: the workspace control or the tab that calls (its Host and Comm are used).
 
+#include "IHostServices.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -22,15 +24,16 @@
 
 namespace zylfunctoolkit {
 
-class clsFuncToolkit : public QObject {
+class clsFuncToolkit : public QObject, public IPluginComponent {
     Q_OBJECT
+    Q_INTERFACES(IPluginComponent)
     Q_PROPERTY(QObject* CallingClass READ CallingClass WRITE setCallingClass)
     Q_PROPERTY(QString LastOpened READ LastOpened)
 public:
     clsFuncToolkit() = default;
 
-    QObject* CallingClass() const { return m_calling.data(); }
-    void setCallingClass(QObject* calling) { m_calling = calling; }
+    QObject* CallingClass() const override { return m_calling.data(); }
+    void setCallingClass(QObject* calling) override { m_calling = calling; }
     // The local file the last call opened ("" when none).
     QString LastOpened() const { return m_lastOpened; }
 

@@ -1,4 +1,5 @@
 #include "clsFuncVersions.h"
+#include "IHostServices.h"
 #include "ICommWrapper.h"
 #include "IRequest.h"
 #include "modUserText.h"
@@ -61,19 +62,19 @@ QString versionsMethodPart(const QString& request, int* begin = nullptr, int* en
 
 QVariant clsFuncVersions::param(const QString& name) const {
     if (!m_caller) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The versions component has no caller."));
-    const zyl::Collection params = zyl::toCollection(zyl::GetProperty(m_caller.data(), QStringLiteral("Buffer")));
+    const zyl::Collection params = zyl::toCollection(zyl::PluginCaller(m_caller.data()).buffer());
     return params.Exists(name) ? params.item(name) : QVariant();
 }
 
 QObject* clsFuncVersions::requestBuilder() const {
-    QObject* host = zyl::toObject(zyl::GetProperty(m_caller.data(), QStringLiteral("Host")));
-    QObject* request = host ? zyl::toObject(zyl::GetProperty(host, QStringLiteral("objRequest"))) : nullptr;
+    QObject* host = zyl::PluginCaller(m_caller.data()).host();
+    QObject* request = host ? zyl::hostRequest(host) : nullptr;
     if (!request) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The caller's host has no request builder."));
     return request;
 }
 
 QObject* clsFuncVersions::comm() const {
-    QObject* comm = zyl::toObject(zyl::GetProperty(m_caller.data(), QStringLiteral("Comm")));
+    QObject* comm = zyl::PluginCaller(m_caller.data()).comm();
     if (!comm) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The caller has no communication wrapper."));
     return comm;
 }

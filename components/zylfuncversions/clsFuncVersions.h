@@ -21,6 +21,8 @@
 
 #include "IRes.h"
 
+#include "IHostServices.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -31,8 +33,9 @@
 
 namespace zylfuncversions {
 
-class clsFuncVersions : public QObject {
+class clsFuncVersions : public QObject, public IPluginComponent {
     Q_OBJECT
+    Q_INTERFACES(IPluginComponent)
     Q_PROPERTY(QObject* CallingClass READ CallingClass WRITE setCallingClass)
     Q_PROPERTY(QVariant collObjects READ collObjects)
     Q_PROPERTY(QString result READ result)
@@ -41,8 +44,8 @@ class clsFuncVersions : public QObject {
 public:
     clsFuncVersions() = default;
 
-    QObject* CallingClass() const { return m_caller.data(); }
-    void setCallingClass(QObject* caller) { m_caller = caller; }
+    QObject* CallingClass() const override { return m_caller.data(); }
+    void setCallingClass(QObject* caller) override { m_caller = caller; }
     QVariant collObjects() const { return m_collObjects; }
     QString result() const { return m_result; }
     QString LastResult() const { return m_lastResult; }

@@ -1,4 +1,5 @@
 #include "LinkPage.h"
+#include "IHostServices.h"
 #include "ICommWrapper.h"
 #include "IRequest.h"
 
@@ -174,7 +175,7 @@ bool ctlLinkPage::DialogReady() {
             attrs.set(0, j, attrNames[j]);
             attrs.set(1, j, attrValues[j]);
         }
-        QObject* request = zyl::toObject(zyl::GetProperty(m_host.data(), QStringLiteral("objRequest")));
+        QObject* request = zyl::hostRequest(m_host.data());
         if (!request) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The host has no request builder."));
         QVariantList fragmentArgs{baseObject, linkedObject, lpList(baseKeys), lpList(baseValues), lpList(childKeys),
                                   lpList(childValues), linkType, attrNames.isEmpty() ? QVariant(QString()) : zyl::vbArray(attrs)};

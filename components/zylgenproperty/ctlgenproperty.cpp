@@ -1,4 +1,5 @@
 #include "ctlgenproperty.h"
+#include "IHostServices.h"
 
 #include "clsPropertyTab.h"
 #include "zylgenproperty.h"
@@ -321,7 +322,7 @@ QString ctlgenproperty::captionOf(const zyl::XmlNode& node) {
     if (key.isEmpty()) return node.nodeName();
     try {
         if (m_host) {
-            QObject* sharedRes = zyl::toObject(zyl::GetProperty(m_host.data(), QStringLiteral("objSharedRes")));
+            QObject* sharedRes = zyl::hostSharedRes(m_host.data());
             if (sharedRes) {
                 const QString text =
                     zyl::resText(sharedRes, key);

@@ -29,6 +29,7 @@
 // CloseMe calls every tab's CloseMe, releases the tabs, and drops Host, Comm, Cbars and Params.
 
 #include "Collection.h"
+#include "IHostedComponent.h"
 #include "IPropertyPane.h"
 #include "IRes.h"
 #include "VbError.h"
@@ -47,9 +48,9 @@ class QTabBar;
 class QToolButton;
 class clsPropertyTab;
 
-class ctlgenproperty : public QWidget, public IPropertyPane {
+class ctlgenproperty : public QWidget, public IPropertyPane, public IHostedComponent {
     Q_OBJECT
-    Q_INTERFACES(IPropertyPane)
+    Q_INTERFACES(IPropertyPane IHostedComponent)
     Q_PROPERTY(QVariant TabsNode READ TabsNode WRITE setTabsNode)
     Q_PROPERTY(QObject* Host READ Host WRITE setHost)
     Q_PROPERTY(QObject* Comm READ Comm WRITE setComm)
@@ -73,31 +74,31 @@ public:
     ~ctlgenproperty() override;
 
     QVariant TabsNode() const;
-    void setTabsNode(const QVariant& node);
+    void setTabsNode(const QVariant& node) override;
     QObject* Host() const { return m_host.data(); }
-    void setHost(QObject* host) { m_host = host; }
+    void setHost(QObject* host) override { m_host = host; }
     QObject* Comm() const { return m_comm.data(); }
-    void setComm(QObject* comm) { m_comm = comm; }
+    void setComm(QObject* comm) override { m_comm = comm; }
     // Nothing unless set: each tab then builds command bars of its own.
     QObject* Cbars() const { return m_cbars.data(); }
     void setCbars(QObject* cbars) { m_cbars = cbars; }
-    QString ParentType() const { return m_parentType; }
-    void setParentType(const QString& type) { m_parentType = type; }
-    QVariant ParentKeys() const { return m_parentKeys; }
-    void setParentKeys(const QVariant& keys) { m_parentKeys = keys; }
-    QVariant ParentValues() const { return m_parentValues; }
-    void setParentValues(const QVariant& values) { m_parentValues = values; }
+    QString ParentType() const override { return m_parentType; }
+    void setParentType(const QString& type) override { m_parentType = type; }
+    QVariant ParentKeys() const override { return m_parentKeys; }
+    void setParentKeys(const QVariant& keys) override { m_parentKeys = keys; }
+    QVariant ParentValues() const override { return m_parentValues; }
+    void setParentValues(const QVariant& values) override { m_parentValues = values; }
     // The last collection set (a new empty one before any).
-    zyl::Collection Params() const { return m_params; }
-    void setParams(const zyl::Collection& params) { m_params = params; }
+    zyl::Collection Params() const override { return m_params; }
+    void setParams(const zyl::Collection& params) override { m_params = params; }
     QString SpaceCaption() const { return m_spaceCaption; }
-    void setSpaceCaption(const QString& caption) { m_spaceCaption = caption; }
+    void setSpaceCaption(const QString& caption) override { m_spaceCaption = caption; }
     QString PaneLabel() const;
-    void setPaneLabel(const QString& label);
+    void setPaneLabel(const QString& label) override;
     bool InWorkspace() const { return m_inWorkspace; }
-    void setInWorkspace(bool inWorkspace) { m_inWorkspace = inWorkspace; }
+    void setInWorkspace(bool inWorkspace) override { m_inWorkspace = inWorkspace; }
     bool PaneEnabled() const { return m_paneEnabled; }
-    void setPaneEnabled(bool enabled);
+    void setPaneEnabled(bool enabled) override;
     qlonglong myHwnd() const { return qlonglong(effectiveWinId()); }
     // The shown tab (a clsPropertyTab), Nothing without tabs.
     QObject* SelectedTab() const;

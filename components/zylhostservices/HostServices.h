@@ -37,6 +37,8 @@
 // they are first read (429 when a component cannot be created); nothing is kept then, so the
 // next read tries again.
 
+#include "IHostServices.h"
+
 #include <QObject>
 #include <QString>
 
@@ -51,8 +53,9 @@ namespace zylhostservices {
 class HostEditedFiles;
 class HostRequest;
 
-class clshostservices : public QObject {
+class clshostservices : public QObject, public IHostServices {
     Q_OBJECT
+    Q_INTERFACES(IHostServices)
     Q_PROPERTY(QString UserName READ UserName)
     Q_PROPERTY(QString UserType READ UserType)
     Q_PROPERTY(QString projectID READ projectID)
@@ -71,12 +74,12 @@ public:
     explicit clshostservices(QObject* parent = nullptr);
     ~clshostservices() override;
 
-    QString UserName() const;
-    QString UserType() const;
+    QString UserName() const override;
+    QString UserType() const override;
     QString projectID() const;
-    QObject* objRequest();
-    QObject* objSharedRes();
-    QObject* objOBJ_def();
+    QObject* objRequest() override;
+    QObject* objSharedRes() override;
+    QObject* objOBJ_def() override;
     QObject* auth();
     bool SupplierPartNo();
     QString ServerName() const;

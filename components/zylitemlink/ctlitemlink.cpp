@@ -1,4 +1,5 @@
 #include "ctlitemlink.h"
+#include "IHostServices.h"
 #include "ICommWrapper.h"
 #include "IRequest.h"
 #include "zylitemlink.h"
@@ -157,7 +158,7 @@ bool ctlitemlink::DialogReady() {
         QObject* comm = zyl::toObject(bufferValue(QStringLiteral("COMM_OBJ")));
         if (!comm)
             comm = m_comm.data();
-        QObject* request = host ? zyl::toObject(zyl::GetProperty(host, QStringLiteral("objRequest"))) : nullptr;
+        QObject* request = host ? zyl::hostRequest(host) : nullptr;
         if (!request)
             zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The page has no request builder."));
         if (!comm)

@@ -1,4 +1,6 @@
 #include "QueryManager.h"
+#include "IHostedComponent.h"
+#include "CommResponse.h"
 
 #include "zylquery.h"
 
@@ -521,7 +523,7 @@ bool QueryManager::eventFilter(QObject* watched, QEvent* event) {
 // The server's first message on a refused search: the reply's own, else the first one of a
 // method response ("E-000004-REQ-BAD_CONDITION: ..."); "" when there is none.
 static QString qmServerMessage(clsCommWrapper2& comm) {
-    auto* response = qobject_cast<ICommResponse*>(zyl::toObject(zyl::GetProperty(&comm, QStringLiteral("Response"))));
+    auto* response = qobject_cast<ICommResponse*>(zyl::commResponse(&comm));
     if (!response) return QString();
     if (response->MessageCount() >= 1) return response->MessageText(1);
     const zyl::Collection methods = response->MethodResponses();
@@ -1107,8 +1109,9 @@ void QueryManager::viewResultFile(const QString& operation) {
     QObject::connect(file.get(), SIGNAL(ProgEvent(QString, QString, QString, QString)), this,
                      SLOT(resultFileFetched(QString, QString, QString, QString)));
     clsCommWrapper2 comm;
-    if (QObject* host = m_results.Host()) zyl::SetProperty(file.get(), QStringLiteral("Host"), zyl::vbObject(host));
-    zyl::SetProperty(file.get(), QStringLiteral("Comm"), zyl::vbObject(&comm));
+    // The Host only when the results have one (the file component keeps its own otherwise).
+    if (QObject* host = m_results.Host()) zyl::hostedComponent(file.get()).setHost(host);
+    zyl::hostedComponent(file.get()).setComm(&comm);
     const QString route = m_object == QLatin1String("DOC") ? QStringLiteral("FILE") : QStringLiteral("DOC");
     zyl::CallByName(file.get(), operation, QVariantList{keyNames, keyValues, 0, m_object, route, QStringLiteral("BP")});
     QObject::disconnect(file.get(), nullptr, this, nullptr);

@@ -1,6 +1,8 @@
 // clsWFEditor: the route of an engineering order.
 
 #include "clsWFEditor.h"
+#include "CommResponse.h"
+#include "IHostServices.h"
 #include "ModGeneral.h"
 #include "ICommWrapper.h"
 #include "IRequest.h"
@@ -47,7 +49,7 @@ constexpr int kGroupColumn = 4;
 
 // A text of the host's shared resources, else of the resource component's own file.
 QString clsWFEditor::text(const QString& key, const QStringList& values) const {
-    if (IRes* shared = m_host ? zyl::resourcesOf(zyl::GetProperty(m_host.data(), QStringLiteral("objSharedRes"))) : nullptr) {
+    if (IRes* shared = m_host ? zyl::resourcesOf(zyl::vbObject(zyl::hostSharedRes(m_host.data()))) : nullptr) {
         QVariantList args;
         for (const QString& v : values) args << v;
         return zyl::resText(*shared, key, args);
@@ -69,7 +71,7 @@ bool clsWFEditor::Initialize(const QString& userType) {
 }
 
 QString clsWFEditor::send(const QString& method, const QString& objects, QString& message) {
-    const QVariant request = zyl::GetProperty(m_host.data(), QStringLiteral("objRequest"));
+    const QVariant request = zyl::vbObject(zyl::hostRequest(m_host.data()));
     IclsRequest* builder = zyl::objectAs<IclsRequest>(zyl::toObject(request));
     builder->setobjects(objects);
     const QString text = builder->buildrequest(method);
@@ -77,7 +79,7 @@ QString clsWFEditor::send(const QString& method, const QString& objects, QString
     SendRequestWith(*zyl::objectAs<IclsCommWrapper>(m_comm.data()), args);
     const QString code = zyl::vbText(args.value(1)).toUpper();
     message.clear();
-    QObject* responseObject = zyl::toObject(zyl::GetProperty(m_comm.data(), QStringLiteral("Response")));
+    QObject* responseObject = zyl::commResponse(m_comm.data());
     if (auto* response = dynamic_cast<ICommResponse*>(responseObject)) {
         const zyl::Collection methods = response->MethodResponses();
         if (methods.Count() >= 1)

@@ -15,6 +15,9 @@
 //                              communication wrapper (SendRequest, Response), used by name.
 // Event: UnloadEditor() when the user closes the window.
 
+#include "IHostedComponent.h"
+#include "IWorkflowEditor.h"
+
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -30,21 +33,22 @@ class IRes;
 
 namespace zylwfeditor {
 
-class clsWFEditor : public QObject {
+class clsWFEditor : public QObject, public IHostedComponent, public IWorkflowEditor {
     Q_OBJECT
+    Q_INTERFACES(IHostedComponent IWorkflowEditor)
     Q_PROPERTY(QObject* Host READ Host WRITE setHost)
     Q_PROPERTY(QObject* Comm READ Comm WRITE setComm)
 public:
     explicit clsWFEditor(QObject* parent = nullptr);
     ~clsWFEditor() override;
 
-    Q_INVOKABLE bool Initialize(const QString& userType);
-    Q_INVOKABLE void OpenWorkflow(const QString& workflow, const QString& eoId, const QString& routeId, const QString& status);
-    Q_INVOKABLE void CloseEditor();
+    Q_INVOKABLE bool Initialize(const QString& userType) override;
+    Q_INVOKABLE void OpenWorkflow(const QString& workflow, const QString& eoId, const QString& routeId, const QString& status) override;
+    Q_INVOKABLE void CloseEditor() override;
     QObject* Host() const { return m_host; }
-    void setHost(QObject* host) { m_host = host; }
+    void setHost(QObject* host) override { m_host = host; }
     QObject* Comm() const { return m_comm; }
-    void setComm(QObject* comm) { m_comm = comm; }
+    void setComm(QObject* comm) override { m_comm = comm; }
 
     // Saves the changed steps; the texts of the refusals (empty when all were taken).
     QStringList Save();

@@ -1,5 +1,5 @@
 // The typed proxies of the interfaces that travel between programs: the objects a host hands
-// out (its request builder, its communication wrapper, its object definitions) reach another
+// out (its request builder, its communication wrapper, its object definitions, the Host itself) reach another
 // program as proxies of RemoteObject, and the callers there obtain them as the interface
 // (zyl::objectAs). Each member forwards to the remote call by its own name, with the arguments
 // in their order.
@@ -12,6 +12,7 @@
 
 #include "Collection.h"
 #include "ICommWrapper.h"
+#include "IHostServices.h"
 #include "IObjectDefinitions.h"
 #include "IRequest.h"
 
@@ -74,6 +75,18 @@ public:
     }
 };
 
+class HostServicesProxy : public TypedProxy, public IHostServices {
+    Q_OBJECT
+    Q_INTERFACES(IHostServices)
+public:
+    using TypedProxy::TypedProxy;
+    QObject* objRequest() override { return toObject(forward(QStringLiteral("objRequest"))); }
+    QObject* objSharedRes() override { return toObject(forward(QStringLiteral("objSharedRes"))); }
+    QObject* objOBJ_def() override { return toObject(forward(QStringLiteral("objOBJ_def"))); }
+    QString UserName() const override { return vbText(forward(QStringLiteral("UserName"))); }
+    QString UserType() const override { return vbText(forward(QStringLiteral("UserType"))); }
+};
+
 template <class Proxy>
 TypedProxyFactory make() {
     return [](QObject* target) -> QObject* { return new Proxy(target); };
@@ -86,6 +99,7 @@ void registerTypedProxies() {
         registerTypedProxy(IclsRequest_iid, make<RequestProxy>());
         registerTypedProxy(IclsCommWrapper_iid, make<CommWrapperProxy>());
         registerTypedProxy(IObjectDefinitions_iid, make<ObjectDefinitionsProxy>());
+        registerTypedProxy(IHostServices_iid, make<HostServicesProxy>());
         return true;
     }();
     (void)registered;

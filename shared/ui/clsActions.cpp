@@ -1,4 +1,5 @@
 #include "clsActions.h"
+#include "IHostServices.h"
 
 #include "ModGeneral.h"
 #include "clsCommWrapper2.h"
@@ -182,7 +183,7 @@ bool clsActions::RunComponentAction(const QString& strProgID, const QString& str
                          QStringLiteral("Permission denied: %1 is not registered as an action component").arg(strProgID));
         }
         component = zyl::CreateObject(strProgID);
-        zyl::SetProperty(component.get(), QStringLiteral("CallingClass"), zyl::vbObject(m_callingClass.data()));
+        zyl::handCallingClass(component.get(), m_callingClass.data());
         if (strParam.isEmpty()) {
             zyl::CallByName(component.get(), strMethod);
         } else {

@@ -97,14 +97,14 @@ public:
     Q_INVOKABLE qint16 ToolState(const QString& strToolID) const;
     Q_INVOKABLE void setToolState(const QString& strToolID, qint16 intToolState);
 
-    QObject* ZylAuth() const { return m_auth.data(); }
-    void setZylAuth(QObject* objZylAuth) { m_auth = objZylAuth; }
+    QObject* ZylAuth() const override { return m_auth.data(); }
+    void setZylAuth(QObject* objZylAuth) override { m_auth = objZylAuth; }
     QObject* ToolBar() const { return m_toolBar.data(); }
-    void setToolBar(QObject* objToolBar) { m_toolBar = objToolBar; }
+    void setToolBar(QObject* objToolBar) override { m_toolBar = objToolBar; }
     bool NoneProject() const;
-    void setNoneProject(bool bolNoneProject);
+    void setNoneProject(bool bolNoneProject) override;
     QString DisableNoneProject() const;
-    void setDisableNoneProject(const QString& strDisableNoneProject);
+    void setDisableNoneProject(const QString& strDisableNoneProject) override;
 
     Q_INVOKABLE QObject* CommandItem();
     Q_INVOKABLE void Init(const QString& strResFile);

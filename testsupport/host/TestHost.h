@@ -26,14 +26,16 @@
 #include <memory>
 
 #include "EditedFilesList.h"
+#include "IHostServices.h"
 
 class clsObjDefWrapper2;
 class clsSharedRes;
 
 namespace zyltest {
 
-class TestHost : public QObject {
+class TestHost : public QObject, public IHostServices {
     Q_OBJECT
+    Q_INTERFACES(IHostServices)
     Q_PROPERTY(QString UserName READ UserName)
     Q_PROPERTY(QString UserType READ UserType)
     Q_PROPERTY(QString ProjectID READ ProjectID)
@@ -49,17 +51,17 @@ public:
     explicit TestHost(QObject* parent = nullptr);
     ~TestHost() override;
 
-    QString UserName() const;
-    QString UserType() const;
+    QString UserName() const override;
+    QString UserType() const override;
     QString ProjectID() const;
     Q_INVOKABLE QString projectID() const { return ProjectID(); }
     QString ProjectName() const;
     QObject* Auth();
-    QObject* objRequest();
+    QObject* objRequest() override;
     void setObjRequest(QObject* request) { m_request = request; }
     QObject* objObj_Def();
-    Q_INVOKABLE QObject* objOBJ_def() { return objObj_Def(); }
-    QObject* objSharedRes();
+    Q_INVOKABLE QObject* objOBJ_def() override { return objObj_Def(); }
+    QObject* objSharedRes() override;
     QObject* EditedFiles() { return &m_editedFiles; }
     EditedFilesList& editedFiles() { return m_editedFiles; }
     QString WorkDirForEdit() const { return m_workDirForEdit; }

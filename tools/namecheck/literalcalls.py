@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The calls by a literal member name that remain in the product's code, against their list.
 
-A call by a literal name is zyl::CallByName(receiver, "Member", ...) (the name written as
+A call by a literal name is zyl::CallByName(receiver, "Member", ...), zyl::GetProperty(receiver,
+"Member") or zyl::SetProperty(receiver, "Member", value) (the name written as
 QStringLiteral("..."), QLatin1String("..."), u"..." or "...") in the product's folders, tests,
 test support, benchmarks and fuzzers aside. Calls to one of our interfaces go through the
 interface (zyl::objectAs, zyl::createObjectAs, qobject_cast) instead; what is left is listed,
@@ -30,32 +31,170 @@ SKIP_FILES = {"platform/Dispatch.h", "platform/Dispatch.cpp"}
 LIST_FILE = "docs/ARCHITECTURE.md"
 BEGIN = "<!-- by-name-calls: begin -->"
 END = "<!-- by-name-calls: end -->"
-CALL_RE = re.compile(r"(?<![\w.>])(?:zyl::)?CallByName\s*\(")
+CALL_RE = re.compile(r"(?<![\w.>])(?:zyl::)?(?:CallByName|GetProperty|SetProperty)\s*\(")
 LITERAL_RE = re.compile(
     r'^\s*(?:QStringLiteral|QLatin1String|QLatin1StringView|QString::fromLatin1|QString::fromUtf8|QString)?'
     r'\s*\(?\s*u?"([A-Za-z_][A-Za-z0-9_]*)"\s*\)?\s*$')
 
-# Why each member is still called by its name, by the kind of receiver; a member not named here
-# is late-bound between deliverables. The keys of REASONS are the list's groups.
+# Why each member is still called by its name, by the kind of receiver. A call's reason is the
+# one of its file and member, else of its file, else of its member; the keys of REASONS are the
+# list's groups, in order. A member named nowhere below falls to "late".
 REASONS = OrderedDict([
-    ("late", "the receiver is one of our forms, tabs, controls, dialogs or components that its "
-             "caller holds as any object: a container and its tab, a dialog host and its page, the "
-             "Host's members, a plug-in or add-in made by identifier (the system late-binds these)"),
+    ("helper", "the fallback of a typed helper (`zyl::hostRequest`, `hostSharedRes`, `hostObjDef`, "
+               "`hostUserName`, `hostUserType`, `PluginCaller`, `handCallingClass`, `handHostAndComm`, "
+               "`commResponse`): the object lacks the interface, a script's object or a component of "
+               "another maker, and answers the member by name"),
     ("remote", "a typed proxy's forwarding (shared/proxies/TypedProxies.cpp): the member of an "
                "object in another program, called by its name on the bus"),
+    ("tasklist", "the task list runs as a program of its own: the main program holds its object as a "
+                 "proxy on the bus and the task list holds the main program's the same way"),
+    ("container", "a property-pane tab and its container, a dialog host and its page, a wizard and "
+                  "its step page: each holds the other as any object, the tab, page or step being "
+                  "the component that the space's settings, the dialog's section or the wizard's "
+                  "steps name"),
+    ("host", "a member of the Host that the host contract does not hold: the Host is one of several "
+             "classes (the main program's clsHostServices, the host-services component of the other "
+             "programs, another program's Host) and only some of them offer it"),
+    ("caller", "a member of the object that handed itself as the `CallingClass` (the workspace, its "
+               "main pane, a simple-links tab, the provider tab): the plug-in or dialog is handed any "
+               "of them and asks what that one offers"),
+    ("uidef", "the UI definition, view type and grids a workspace hands out: classes of the core "
+              "and interface libraries, which each deliverable links its own copy of, so another "
+              "deliverable's object cannot be cast to the caller's class"),
+    ("request", "helper builders of the host's request builder that its interface `IclsRequest` "
+                "does not declare (the builder is handed as any object and may be another "
+                "program's)"),
+    ("attrs", "the attributes control as its grid and logic classes reach it: they are driven by "
+              "the control and, in their tests, by a small fake of it that answers these members"),
+    ("attrsreply", "the reply object of the attributes control's last action (its `clsResponse`, "
+                   "inside the control's plug-in), read by the dialogs of other plug-ins"),
+    ("toolbars", "the tool-bar control of the window a workspace sits in, and its tools and "
+                 "combos, which the workspace reaches through its holders as any object"),
+    ("appbar", "the application bar and its band, groups and items (the component zylappbar), "
+               "which have no interface of ours"),
+    ("connection", "the connection component zylconn2 (an outside component): `IConnect` holds what "
+                   "every caller needs; these members are the main program's and the task list's "
+                   "own"),
+    ("picker", "the date picker of the workspace-parameters window, a widget made by identifier "
+               "whose widget properties no interface declares"),
+    ("workspace", "members of a workspace control that `IWorkspaceControl` does not hold: a control "
+                  "of another add-in may lack them, and the caller skips it"),
+    ("collection", "a collection handed as any object (the workspace's roots, `cKeysValues`, the "
+                   "objects a dialog hands back), whose class lives in another deliverable: its "
+                   "`Count` and `Item` by name, as VB's default members"),
+    ("component", "a component made by identifier for one command, without an interface of ours: "
+                  "each member is called at one place"),
     ("outside", "the member belongs to a component outside this project (no interface of ours)"),
     ("resources", "the resource texts (`strResString`, `LoadResFile`) of the shared-resource "
                   "objects that hosts hand out as any object"),
+    ("late", "the receiver is one of our forms, tabs, controls, dialogs or components that its "
+             "caller holds as any object (the system late-binds these)"),
 ])
 MEMBER_REASON = {
     "strResString": "resources",
     "LoadResFile": "resources",
 }
+for _reason, _members in {
+    "host": "AddWorkspace AskSaveSpace ChangeProject DefaultTemplate GetPreferences InitRequest Auth auth "
+            "projectID ProjectID DBConnoonection OpenChildInNewWS RefreshInterval RefreshIntervalUnit "
+            "RequestChild FullRefresh ShowModifications SupplierPartNo EditedFiles objUI_Def Dialogs "
+            "WorkDirForEdit ActiveWorkspace PortNumber ServerName",
+    "caller": "getKeysForObject getValuesFromTree proposedOrderId getValueFromMainTreeByKey getValuesFromGrid "
+              "layouChanged ManufacturerClick ManufacturerChangeSelected ApprovedSupplier mXmlSection SpaceObject "
+              "MainPane MainType AddSourceToCollection VisibleComponent",
+    "container": "Init printGrid PageInit DialogReady wizardPageInit wizardPageReady wizardPageRefresh "
+                 "ControlDataAsArray clearme FillValuesForUpdate ParentKeys ParentValues ParentType Cbars Tabs "
+                 "SelectedTab SelectedTabType arrVisibleTabs ComponantKey internalName cacheFilePrefix",
+    "uidef": "getFieldsForRequest GetAttributeValuesCol GetLinkAttributeValuesCol GetUIAttributeValue "
+             "GetUILinkAttributeValue XmlString getLinkedObjectCriteria ViewID ColIndex ColHidden ColSort "
+             "ColWidth TextMatrix Rows FixedRows",
+    "request": "getObjByKeysValuesAndArrayAsXml getObjectsXmlForCreateLink2 getObjectsXmlForCreateRefLink "
+               "getObjectsXmlForQueryByKeys getObjectsXmlForQueryByKeysAndConditions getChangeEffectiveDateEORequest "
+               "getLinkLocalAlternateRequest",
+    "attrs": "SetAttributeProperty GetAttributeProperty GetParamValue AddToBuffer getGridText setValuesFromArray "
+             "Grid ObjectState InvokeRequest isUpdated Key",
+    "attrsreply": "ResultCode strResult",
+    "toolbars": "Tools Enabled ComboBox ListIndex AddItem Clear STYLE ID State Tag SSActiveToolBars objectType "
+                "PopupMenu",
+    "appbar": "BandArea Groups GroupItems CurrentGroup Data AddGroupItem RemoveGroupItem SetGroup OpenGroup "
+              "SetBarFont",
+    "connection": "ConnectionDetails ConnectInfo ConfigDetails lastResult chkForUpdates ShowPreferences UseModeless",
+    "picker": "mindate maxdate Font Value",
+    "collection": "Count Item",
+    "workspace": "ChangedObjects MarkOutOfDate RefreshWorkSpace SaveSpaceData SetNewSpaceParameters "
+                 "dtmEffectiveDateAsString",
+    "component": "ShowClassify ShowDirectLink ShowManualCheckOut GetManualCheckOutResult ShowComplexUnit SendToERP "
+                 "showExport ShowMe Show ShowAddToCollection copyBom EoDetachObjFromSingleStep Edit CompleteEdit "
+                 "GetAttributeValue ViewInBrowser EditFileDlg ViewFileDlg closeAddin MarkFoundRows SelectUOM Convert "
+                 "GetGridlinkMetadata getObjectFieldsIncludeVirtual getObjectFields IAuthorization_Authorize GetTrace "
+                 "Criteria Apply Objects SelectObject SetField SetOperator SetValue SetActionSwitch UserAction "
+                 "colSelectedObjects colValues arrKeys Keys Values Workspace hWnd lastError LastResult MethodBuffer "
+                 "GetValueByKey getData DiffNode Version Description OpenWorkspace CloseMainFrame MainFrame "
+                 "IsBusy WorkspacesMgr",
+}.items():
+    for _member in _members.split():
+        MEMBER_REASON[_member] = _reason
 # The typed proxies hand each member to the call by name under the member's own name.
 FORWARDING_FILES = {"shared/proxies/TypedProxies.cpp"}
 FORWARD_RE = re.compile(r"(?<![\w.>])forward\s*\(")
 FILE_REASON = {
     "shared/proxies/TypedProxies.cpp": "remote",
+    "interfaces/IHostServices.h": "helper",
+    "interfaces/IHostedComponent.h": "helper",
+    "shared/core/CommResponse.h": "helper",
+    "client/src/zyl/MainFrame_TaskList.cpp": "tasklist",
+    "tools/libhost/ProviderMenu.cpp": "container",
+    "library/src/zyldialog/frmDialog.cpp": "container",
+    "components/zylgenproperty/ctlgenproperty.cpp": "container",
+    "library/src/zylattrscontrol/clsLogicAction.cpp": "attrs",
+}
+# Members whose reason depends on the receiver at that file.
+FILE_MEMBER_REASON = {
+    ("client/src/zyltasklist/clsMainForm.cpp", "AddWorkspace"): "tasklist",
+    ("client/src/zyltasklist/clsMainForm.cpp", "IsBusy"): "tasklist",
+    ("client/src/zyltasklist/clsMainForm.cpp", "WorkspacesMgr"): "tasklist",
+    ("client/src/zyl/clsHostServices.cpp", "ChangeProject"): "component",
+    ("components/zylfuncprov/FuncProv.cpp", "Host"): "container",
+    ("components/zylfuncprov/FuncProv.cpp", "Buffer"): "container",
+    ("components/zylfuncprov/FuncProv.cpp", "CloseMe"): "container",
+    ("client/src/zylsimplelinks/ctlSimpleLinks_Steps.cpp", "CloseMe"): "component",
+    ("client/src/zylprov/ctlProvider.cpp", "Comm"): "container",
+    ("client/src/zylsimplelinks/ctlSimpleLinks.cpp", "Comm"): "container",
+    ("client/src/zylsp/ctlWorkspace_Properties.cpp", "Comm"): "component",
+    ("library/src/zyldialog/clsdialog.cpp", "Comm"): "caller",
+    ("components/zylfunctoolkit/clsFuncToolkit.cpp", "Comm"): "caller",
+    ("client/src/zyl/MainFrame_Query.cpp", "Host"): "component",
+    ("client/src/zylsp/ctlWorkspace_Commands.cpp", "IsDirty"): "container",
+    ("client/src/zylsp/ctlWorkspace_PropPane.cpp", "Visible"): "container",
+    ("client/src/zylsp/ctlWorkspace_Save.cpp", "Visible"): "container",
+    ("client/src/zylsp/ctlWorkspace_Panes.cpp", "Visible"): "toolbars",
+    ("library/src/zylattrscontrol/clsAttributes.cpp", "Visible"): "attrs",
+    ("library/src/zylattrscontrol/clsAttributes.cpp", "ObjectType"): "attrs",
+    ("library/src/zylattrscontrol/clsAttributes.cpp", "Params"): "attrs",
+    ("library/src/zylattrscontrol/clsAttributes.cpp", "Comm"): "attrs",
+    ("client/src/zylsp/ctlWorkspace_ToolBars.cpp", "ObjectType"): "toolbars",
+    ("client/src/zylsp/ctlWorkspace_Customize.cpp", "ObjectType"): "component",
+    ("client/src/zylsp/ctlWorkspace_NewLinked.cpp", "ObjectType"): "component",
+    ("client/src/zyltasklist/clsDelegate.cpp", "Params"): "component",
+    ("client/src/zyltasklist/clsDelegate.cpp", "load"): "component",
+    ("client/src/zylsp/ctlWorkspace_Workflow.cpp", "LastActionResponse"): "attrsreply",
+    ("client/src/zylsp/ctlWorkspace_Workflow.cpp", "ObjectKeys"): "attrsreply",
+    ("client/src/zylsp/ctlWorkspace_Workflow.cpp", "ObjectValues"): "attrsreply",
+    ("client/src/zyl/clsStencilBar.cpp", "Count"): "appbar",
+    ("client/src/zyl/clsStencilBar.cpp", "Item"): "appbar",
+    ("client/src/zyl/clsStencilBar.cpp", "KEY"): "appbar",
+    ("client/src/zyl/FrmMain_AppBar.cpp", "Item"): "appbar",
+    ("client/src/zylsp/ctlWorkspace_Properties.cpp", "KEY"): "component",
+    ("client/src/zyl/clsAddinManager.cpp", "SpaceType"): "workspace",
+    ("client/src/zylsp/ctlMainPane_Navigation.cpp", "Item"): "toolbars",
+    ("client/src/zylsp/ctlWorkspace_ViewTypes.cpp", "Item"): "toolbars",
+    ("shared/core/ModGeneral.cpp", "Item"): "toolbars",
+    ("shared/core/ModGeneral.cpp", "Count"): "toolbars",
+    ("client/src/zylsp/ctlWorkspace_Commands.cpp", "Item"): "toolbars",
+    ("client/src/zylsp/ctlWorkspace_Commands.cpp", "Count"): "toolbars",
+    ("client/src/zylsp/ctlMainPane.cpp", "Item"): "uidef",
+    ("library/src/zylfind/frmFind.cpp", "Caption"): "component",
+    ("components/zylfuncbp/EoEffectiveDate.cpp", "Response"): "caller",
 }
 
 
@@ -94,7 +233,8 @@ def scan(root):
 
 
 def reason_of(path, member):
-    return FILE_REASON.get(path) or MEMBER_REASON.get(member) or "late"
+    return (FILE_MEMBER_REASON.get((path, member)) or FILE_REASON.get(path) or MEMBER_REASON.get(member)
+            or "late")
 
 
 def render(calls):

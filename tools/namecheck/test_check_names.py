@@ -279,6 +279,8 @@ LITERAL_FILES = {
                             QStringLiteral("buildrequest"), {QStringLiteral("Method")});
             zyl::CallByName(any, member);  // a name from data
             const QString text = QStringLiteral("zyl::CallByName(any, \"InAText\")");
+            zyl::SetProperty(any, QStringLiteral("Caption"), zyl::GetProperty(any, "Caption"));
+            settings.GetProperty(QStringLiteral("NotByName"));  // a class's own member
         }
         """,
     "client/src/app/tests/InATest.cpp": """
@@ -300,12 +302,15 @@ class LiteralCallsTest(unittest.TestCase):
             self.assertEqual(self.run_check(root).returncode, 1)
             # The calls by a literal name of the product, multi-line ones included; comments,
             # texts, names from data and the tests are not calls.
-            self.assertEqual(self.run_check(root, "--count").stdout.strip(), "3")
+            self.assertEqual(self.run_check(root, "--count").stdout.strip(), "5")
             self.assertEqual(self.run_check(root, "--write").returncode, 0)
             with open(os.path.join(root, "docs/ARCHITECTURE.md"), encoding="utf-8") as handle:
                 listing = handle.read()
             self.assertIn("`Refresh`: client/src/app/Listed.cpp 2", listing)
             self.assertIn("`buildrequest`: client/src/app/Listed.cpp 1", listing)
+            # Properties read and set by their literal name are listed as calls are.
+            self.assertIn("`Caption`: client/src/app/Listed.cpp 2", listing)
+            self.assertNotIn("NotByName", listing)
             self.assertNotIn("Anything", listing)
             self.assertNotIn("InAComment", listing)
             passed = self.run_check(root)
@@ -321,11 +326,13 @@ class LiteralCallsTest(unittest.TestCase):
             self.assertEqual(self.run_check(root).returncode, 0)
             with open(caller, "w", encoding="utf-8") as handle:
                 handle.write(code + 'void more(QObject* o) { zyl::CallByName(o, "Refresh"); '
-                                    'zyl::CallByName(o, QStringLiteral("setparams"), {1}); }\n')
+                                    'zyl::CallByName(o, QStringLiteral("setparams"), {1}); '
+                                    'zyl::GetProperty(o, QStringLiteral("Comm")); }\n')
             failed = self.run_check(root)
             self.assertEqual(failed.returncode, 1)
             self.assertIn("client/src/app/Listed.cpp: calls Refresh", failed.stdout)
             self.assertIn("client/src/app/Listed.cpp: calls setparams", failed.stdout)
+            self.assertIn("client/src/app/Listed.cpp: calls Comm", failed.stdout)
 
 
 LAYER_FILES = {

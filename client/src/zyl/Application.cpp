@@ -5,6 +5,7 @@
 #include "FrmMain.h"
 #include "MainFrame.h"
 #include "clsConnWrapper2.h"
+#include "clsWorkspaceMgr.h"
 #include "modGlobals.h"
 #include "Start.h"
 
@@ -52,13 +53,14 @@ Application::Application(QObject* parent) : QObject(parent) {
             }
             return;
         }
-        m_mainFrame = qobject_cast<MainFrame*>(zyl::toObject(zyl::GetProperty(manager, QStringLiteral("MainFrame"))));
+        clsWorkspaceMgr& workspaces = modGlobals::WorkspacesManager();
+        m_mainFrame = qobject_cast<MainFrame*>(workspaces.MainFrame());
         if (!m_mainFrame) {
             InitMainFrame();
-            zyl::SetProperty(manager, QStringLiteral("MainFrame"), zyl::vbObject(m_mainFrame.data()));
+            workspaces.setMainFrame(m_mainFrame.data());
         }
         clsConnWrapper2 conn;
-        zyl::SetProperty(conn.Connection(), QStringLiteral("Host"), zyl::vbObject(m_mainFrame ? m_mainFrame->Host() : nullptr));
+        zyl::objectAs<IConnect>(conn.Connection(), QStringLiteral("the connection"))->setHost(m_mainFrame ? m_mainFrame->Host() : nullptr);
         modLog::WriteTrace(QStringLiteral("before show connection dialog"), QStringLiteral("zyl"), QStringLiteral("Application"),
                            QStringLiteral("Class_Initialize"));
         if (!zyl::CBool(zyl::objectAs<IConnect>(conn.Connection())->isConnected(QStringLiteral("BP"))) && m_mainFrame)
@@ -129,9 +131,9 @@ QObject* Application::WorkspacesMgr() const { return modGlobals::WorkspacesMgr()
 QObject* Application::Host() const { return m_mainFrame ? m_mainFrame->Host() : nullptr; }
 
 bool Application::IsQueryOpen() {
-    QObject* manager = modGlobals::WorkspacesMgr();
+    clsWorkspaceMgr* manager = modGlobals::WorkspacesManagerOrNull();
     if (!manager) throw zyl::VbError(zyl::err::ObjectVariableNotSet, QStringLiteral("Object variable or With block variable not set"));
-    QObject* frame = zyl::toObject(zyl::GetProperty(manager, QStringLiteral("MainFrame")));
+    auto* frame = qobject_cast<MainFrame*>(manager->MainFrame());
     if (!frame) throw zyl::VbError(zyl::err::ObjectVariableNotSet, QStringLiteral("Object variable or With block variable not set"));
-    return zyl::CBool(zyl::GetProperty(frame, QStringLiteral("IsQueryOpen")));
+    return frame->IsQueryOpen();
 }

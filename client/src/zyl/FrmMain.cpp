@@ -14,6 +14,8 @@
 
 #include "Automation.h"
 #include "Dialogs.h"
+#include "IWorkspaceControl.h"
+
 #include "Dispatch.h"
 #include "Logging.h"
 #include "Variant.h"
@@ -160,12 +162,11 @@ void FrmMain::runToolTag(const QString& tag, const QString& groupName) {
         return;
     }
     if (groupName == QLatin1String("WindowListGroup")) {
-        QObject* manager = modGlobals::WorkspacesMgr();
+        clsWorkspaceMgr* manager = modGlobals::WorkspacesManagerOrNull();
         if (!manager) throw zyl::VbError(zyl::err::ObjectVariableNotSet, QStringLiteral("No workspace manager"));
-        zyl::CallByName(manager, QStringLiteral("SetActiveWorkspace"), {tag});
-        if (QObject* space = zyl::toObject(zyl::GetProperty(manager, QStringLiteral("ActiveSpace"))))
-            zyl::CallByName(space, QStringLiteral("RestoreWindow"));
-        zyl::CallByName(manager, QStringLiteral("getfocus"), {tag});
+        manager->SetActiveWorkspace(tag);
+        if (QObject* space = manager->ActiveSpace()) zyl::workspaceControl(space).RestoreWindow();
+        manager->getfocus(tag);
         return;
     }
     const QStringList fields = tag.split(QLatin1Char(';'));
@@ -203,9 +204,8 @@ void FrmMain::RunAddinCommand(const QString& strClass, const QString& strAction)
             if (QObject* component = manager->addReferenceAddin(strClass)) {
                 // A component that offers a Host gets the program's.
                 if (component->metaObject()->indexOfProperty("Host") >= 0)
-                    if (QObject* workspaces = modGlobals::WorkspacesMgr())
-                        component->setProperty("Host", QVariant::fromValue(zyl::toObject(
-                                                           zyl::GetProperty(workspaces, QStringLiteral("HostServices")))));
+                    if (clsWorkspaceMgr* workspaces = modGlobals::WorkspacesManagerOrNull())
+                        component->setProperty("Host", QVariant::fromValue(workspaces->HostServices()));
                 ChangeMouse(11);
                 const bool called = clsAddinManager::callAction(component, strClass, strAction);
                 ChangeMouse(0);

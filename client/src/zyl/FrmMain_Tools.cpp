@@ -8,6 +8,7 @@
 #include "ModGeneralMain.h"
 #include "clsAddinManager.h"
 #include "clsAddinMenuItem.h"
+#include "clsWorkspaceMgr.h"
 #include "modGlobals.h"
 
 #include "ModGeneral.h"
@@ -16,6 +17,8 @@
 #include "ICommandBars.h"
 
 #include "Collection.h"
+#include "IWorkspaceControl.h"
+
 #include "Dispatch.h"
 #include "Logging.h"
 #include "Variant.h"
@@ -45,17 +48,16 @@ void FrmMain::RefreshWindowList() {
             IActiveTool* tool = menu->tool(position);
             if (tool->GroupName() == kWindowListGroup) menu->removeTool(tool->ID());
         }
-        QObject* manager = modGlobals::WorkspacesMgr();
+        clsWorkspaceMgr* manager = modGlobals::WorkspacesManagerOrNull();
         if (!manager) return;
-        const QVariant spacesValue = zyl::GetProperty(manager, QStringLiteral("WorkSpaces"));
-        const zyl::Collection spaces = spacesValue.value<zyl::Collection>();
-        QObject* active = zyl::toObject(zyl::GetProperty(manager, QStringLiteral("ActiveSpace")));
-        const QString activeKey = active ? zyl::vbText(zyl::GetProperty(active, QStringLiteral("KEY"))) : QString();
+        const zyl::Collection& spaces = manager->workSpaces();
+        QObject* active = manager->ActiveSpace();
+        const QString activeKey = active ? zyl::workspaceControl(active).KEY() : QString();
         for (int index = 1; index <= spaces.Count(); ++index) {
-            QObject* space = zyl::toObject(spaces.item(index));
-            const QString key = zyl::vbText(zyl::GetProperty(space, QStringLiteral("KEY")));
+            IWorkspaceControl& space = zyl::workspaceControl(zyl::toObject(spaces.item(index)));
+            const QString key = space.KEY();
             IActiveTool* entry = menu->addTool(key);
-            entry->setName(zyl::vbText(zyl::GetProperty(space, QStringLiteral("SpaceCaption"))));
+            entry->setName(space.SpaceCaption());
             entry->setTagVariant(key);
             entry->setGroupName(kWindowListGroup);
             // Deviation: the active window's entry shows its check mark in place of the window

@@ -1,6 +1,9 @@
 #include "IActiveWorkspace.h"
 
+#include "clsWorkspaceMgr.h"
 #include "modGlobals.h"
+
+#include "IWorkspaceControl.h"
 
 #include "Dispatch.h"
 #include "Logging.h"
@@ -9,10 +12,8 @@
 IActiveWorkspace::IActiveWorkspace(QObject* parent) : QObject(parent) {}
 
 QObject* IActiveWorkspace::activeControl() {
-    QObject* manager = modGlobals::WorkspacesMgr();
-    if (!manager) return nullptr;
-    const QVariant active = zyl::GetProperty(manager, QStringLiteral("ActiveSpace"));
-    return zyl::IsObject(active) ? active.value<QObject*>() : nullptr;
+    clsWorkspaceMgr* manager = modGlobals::WorkspacesManagerOrNull();
+    return manager ? manager->ActiveSpace() : nullptr;
 }
 
 bool IActiveWorkspace::readInto(const char* member, QVariant& kept) {
@@ -45,7 +46,7 @@ QVariant IActiveWorkspace::arrVisibleTabs() { return readInto("arrVisibleTabs", 
 QString IActiveWorkspace::KEY() {
     try {
         QObject* control = activeControl();
-        return control ? zyl::vbText(zyl::GetProperty(control, QStringLiteral("KEY"))) : QString();
+        return control ? zyl::workspaceControl(control).KEY() : QString();
     } catch (...) {
         zyl::logSkippedStep(zyl::lcCore(), "IActiveWorkspace:KEY", QStringLiteral("reading the active control's KEY"));
         return QString();

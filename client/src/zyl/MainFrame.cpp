@@ -1,4 +1,5 @@
 #include "MainFrame.h"
+#include "IHostServices.h"
 #include "ServerReach.h"
 #include "ObjectAs.h"
 #include "IObjectDefinitions.h"
@@ -113,9 +114,9 @@ MainFrame::~MainFrame() {
 }
 
 QObject* MainFrame::host() const {
-    QObject* manager = modGlobals::WorkspacesMgr();
+    clsWorkspaceMgr* manager = modGlobals::WorkspacesManagerOrNull();
     if (!manager) throw zyl::VbError(zyl::err::ObjectVariableNotSet, QStringLiteral("No workspace manager"));
-    QObject* hostObject = zyl::toObject(zyl::GetProperty(manager, QStringLiteral("HostServices")));
+    QObject* hostObject = manager->HostServices();
     if (!hostObject) throw zyl::VbError(zyl::err::ObjectVariableNotSet, QStringLiteral("No Host"));
     return hostObject;
 }
@@ -210,9 +211,9 @@ void MainFrame::enterConnected() {
         std::unique_ptr<clsAddinManager> previous = std::move(m_addinManager);
         m_addinManager = std::make_unique<clsAddinManager>();
         modGlobals::SetAddinManager(m_addinManager.get());
-        if (QObject* manager = modGlobals::WorkspacesMgr()) {
-            zyl::SetProperty(manager, QStringLiteral("MainFrame"), zyl::vbObject(this));
-            zyl::SetProperty(manager, QStringLiteral("AddinManager"), zyl::vbObject(m_addinManager.get()));
+        if (clsWorkspaceMgr* manager = modGlobals::WorkspacesManagerOrNull()) {
+            manager->setMainFrame(this);
+            manager->setAddinManager(m_addinManager.get());
         }
         if (m_mainWindow) m_mainWindow->setAddinManager(m_addinManager.get());
         // The stand-alone add-ins the installation ships.
@@ -248,7 +249,7 @@ bool MainFrame::authorized(const QString& key) {
 bool MainFrame::passwordChangeFlag() {
     bool flag = false;
     commandStep(QStringLiteral("ADMIN_PASSWORD_MODE"), [&] {
-        IObjectDefinitions* definitions = zyl::objectAs<IObjectDefinitions>(zyl::toObject(zyl::GetProperty(host(), QStringLiteral("objOBJ_def"))));
+        IObjectDefinitions* definitions = zyl::objectAs<IObjectDefinitions>(zyl::hostObjDef(host()));
         const QString mode = zyl::vbText(
             definitions->getPrefValueByName(QStringLiteral("ADMIN_PASSWORD_MODE")));
         flag = mode.toUpper() != QLatin1String("YES");

@@ -21,6 +21,7 @@
 
 #include <memory>
 
+class IWorkspaceDialogs;
 class clsAddinManager;
 class clsConnWrapper2;
 class clsQueryWrapper;
@@ -349,8 +350,8 @@ private:
     // Hands a status key to the program's status reporter (Report.WriteResource).
     void Report(const QString& statusKey);
     QString helpFileName() const;
-    QObject* workspaceDialogs() const;
-    void showNewWizard(const QString& member, const QString& place);
+    IWorkspaceDialogs& workspaceDialogs() const;
+    void showNewWizard(bool multiObject, const QString& place);
     void saveActiveSpace(const QString& member, const QString& place);
 
     // ---- A server that stops answering (MainFrame_ConnectionLost.cpp) ----

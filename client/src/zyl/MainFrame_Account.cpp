@@ -4,6 +4,7 @@
 // identity from the connection details.
 
 #include "MainFrame.h"
+#include "IHostServices.h"
 #include "ObjectAs.h"
 #include "IAttributesDialog.h"
 #include "IPasswordDialog.h"
@@ -55,7 +56,7 @@ void MainFrame::ChangePassword() {
 
 void MainFrame::UpdateContactInfo() {
     try {
-        QObject* objectDefinitions = zyl::toObject(zyl::GetProperty(host(), QStringLiteral("objOBJ_def")));
+        QObject* objectDefinitions = zyl::hostObjDef(host());
         if (!objectDefinitions)
             throw zyl::VbError(zyl::err::ObjectVariableNotSet, QStringLiteral("Object variable or With block variable not set"));
         const QVariant keyNames = zyl::objectAs<IObjectDefinitions>(objectDefinitions)->getObjectKeys(QStringLiteral("USERS"));
@@ -76,9 +77,9 @@ void MainFrame::UpdateContactInfo() {
         clsSharedRes* res = modGlobals::SharedRes();
         if (!res)
             throw zyl::VbError(zyl::err::ObjectVariableNotSet, QStringLiteral("Object variable or With block variable not set"));
-        zyl::SetProperty(attributes.get(), QStringLiteral("Caption"), res->strResString(QStringLiteral("LBL_UPDATE_USER")));
-        zyl::attributesDialog(attributes.get())
-            .ShowByObject(QStringLiteral("USERS"), 2, QStringLiteral("UI_ENABLED_UPDATE"), keyNames, keyValues);
+        IAttributesDialog& dialog = zyl::attributesDialog(attributes.get());
+        dialog.setCaption(res->strResString(QStringLiteral("LBL_UPDATE_USER")));
+        dialog.ShowByObject(QStringLiteral("USERS"), 2, QStringLiteral("UI_ENABLED_UPDATE"), keyNames, keyValues);
     } catch (const zyl::VbError& error) {
         ModGeneral::ShowCriticalError(error, QStringLiteral("MainFrame:UpdateContactInfo"));
     }

@@ -97,7 +97,7 @@ void MainFrame::RefreshWindowList() {
 void MainFrame::ChangeProject(const QString& strProjectName) {
     try {
         clsConnWrapper2 conn;
-        zyl::SetProperty(conn.Connection(), QStringLiteral("Host"), zyl::vbObject(Host()));
+        zyl::objectAs<IConnect>(conn.Connection(), QStringLiteral("the connection"))->setHost(Host());
         if (!zyl::CBool(zyl::objectAs<IConnect>(conn.Connection())->IsLastApp())) {
             zyl::MsgBox(clsWorkspaceMgr::resText(QStringLiteral("LBL_CHANGE_PROJECT_CONNECTED")), zyl::vb::Exclamation,
                         clsWorkspaceMgr::resText(QStringLiteral("LBL_IORLO_CHANGE_PROJECT")));

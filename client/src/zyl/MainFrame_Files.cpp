@@ -15,6 +15,8 @@
 #include "modCache.h"
 #include "modEnvironment.h"
 
+#include "IWorkspaceDialogs.h"
+
 #include "Dialogs.h"
 #include "Dispatch.h"
 #include "Logging.h"
@@ -31,14 +33,14 @@ namespace {
                        QStringLiteral("Object variable or With block variable not set (%1)").arg(QLatin1String(what)));
 }
 
-QObject* filesWorkspacesMgr() {
-    QObject* manager = modGlobals::WorkspacesMgr();
+clsWorkspaceMgr* filesWorkspacesMgr() {
+    clsWorkspaceMgr* manager = modGlobals::WorkspacesManagerOrNull();
     if (!manager) filesObjectNotSet("workspace manager");
     return manager;
 }
 
 QObject* filesActiveSpace() {
-    QObject* space = zyl::toObject(zyl::GetProperty(filesWorkspacesMgr(), QStringLiteral("ActiveSpace")));
+    QObject* space = filesWorkspacesMgr()->ActiveSpace();
     if (!space) filesObjectNotSet("active workspace");
     return space;
 }
@@ -63,21 +65,21 @@ QString filesWorkspaceType(const QString& fileName) {
 
 }  // namespace
 
-QObject* MainFrame::workspaceDialogs() const {
+IWorkspaceDialogs& MainFrame::workspaceDialogs() const {
     QObject* hostObject = Host();
     if (!hostObject) filesObjectNotSet("Host");
     QObject* dialogs = zyl::toObject(zyl::GetProperty(hostObject, QStringLiteral("Dialogs")));
     if (!dialogs) filesObjectNotSet("Dialogs");
-    return dialogs;
+    return zyl::workspaceDialogs(dialogs);
 }
 
-void MainFrame::showNewWizard(const QString& member, const QString& place) {
+void MainFrame::showNewWizard(bool multiObject, const QString& place) {
     try {
         ModGeneral::SetMousePointer(11);
-        QObject* dialogs = workspaceDialogs();
-        zyl::SetProperty(dialogs, QStringLiteral("IsQueryOpen"), IsQueryOpen());
-        if (zyl::CBool(zyl::CallByName(dialogs, member))) {
-            const QString info = zyl::vbText(zyl::GetProperty(dialogs, QStringLiteral("xmlResult")));
+        IWorkspaceDialogs& dialogs = workspaceDialogs();
+        dialogs.setIsQueryOpen(IsQueryOpen());
+        if (multiObject ? dialogs.ShowNewMultiObject() : dialogs.ShowNew()) {
+            const QString info = dialogs.xmlResult();
             modGlobals::WorkspacesManager().AddWorkspace(info);
         }
         ModGeneral::SetMousePointer(0);
@@ -89,20 +91,19 @@ void MainFrame::showNewWizard(const QString& member, const QString& place) {
 }
 
 void MainFrame::ShowNewSpaceWizard() {
-    showNewWizard(QStringLiteral("ShowNew"), QStringLiteral("MainFrame:ShowNewSpaceWizard"));
+    showNewWizard(false, QStringLiteral("MainFrame:ShowNewSpaceWizard"));
 }
 
 void MainFrame::ShowNewMultiObjectSpace() {
-    showNewWizard(QStringLiteral("ShowNewMultiObject"), QStringLiteral("MainFrame:ShowNewMultiObjectSpace"));
+    showNewWizard(true, QStringLiteral("MainFrame:ShowNewMultiObjectSpace"));
 }
 
 void MainFrame::ShowOpenSpaceWizard() {
     try {
         ModGeneral::SetMousePointer(11);
-        QObject* dialogs = workspaceDialogs();
-        if (zyl::CBool(zyl::CallByName(dialogs, QStringLiteral("ShowOpen"))) &&
-            !zyl::vbText(zyl::GetProperty(dialogs, QStringLiteral("WorkspaceType"))).isEmpty()) {
-            const QString info = zyl::vbText(zyl::GetProperty(dialogs, QStringLiteral("xmlResult")));
+        IWorkspaceDialogs& dialogs = workspaceDialogs();
+        if (dialogs.ShowOpen() && !dialogs.WorkspaceType().isEmpty()) {
+            const QString info = dialogs.xmlResult();
             modGlobals::WorkspacesManager().AddWorkspace(info);
             // A result that names no file (a new workspace made in the wizard) adds no recent file.
             zyl::XmlDocument opened;

@@ -12,6 +12,8 @@
 #include "ModGeneral.h"
 #include "modEnvironment.h"
 
+#include "IWorkspaceDialogs.h"
+
 #include "Dispatch.h"
 #include "Logging.h"
 #include "Variant.h"
@@ -76,7 +78,7 @@ void MainFrame::ShowQueryManager() {
         }
         ModGeneral::SetMousePointer(0);
         m_objQueryManager->Show(QStringLiteral("BP"));
-        zyl::SetProperty(workspaceDialogs(), QStringLiteral("IsQueryOpen"), true);
+        workspaceDialogs().setIsQueryOpen(true);
         Report(QStringLiteral("STS_IDLE"));
     } catch (...) {
         ModGeneral::SetMousePointer(0);
@@ -120,7 +122,7 @@ void MainFrame::objQueryManager_QueryAction(qint32 QueryAction) {
         if (QueryAction == 3) {
             std::shared_ptr<clsQueryWrapper> released = std::move(m_objQueryManager);
             QMetaObject::invokeMethod(this, [released] { Q_UNUSED(released); }, Qt::QueuedConnection);
-            zyl::SetProperty(workspaceDialogs(), QStringLiteral("IsQueryOpen"), false);
+            workspaceDialogs().setIsQueryOpen(false);
         }
         // Code 4: the saved queries changed, so the application bar's saved-queries group is
         // rebuilt (once the bar's groups exist; before that there is nothing to rebuild).

@@ -31,6 +31,8 @@
 #include "Automation.h"
 #include "Dialogs.h"
 #include "ServerReach.h"
+#include "IWorkspaceControl.h"
+
 #include "Dispatch.h"
 #include "Logging.h"
 #include "Variant.h"
@@ -84,8 +86,8 @@ QString MainFrame::settingsFilePath() {
 }
 
 QObject* MainFrame::Host() const {
-    if (QObject* manager = modGlobals::WorkspacesMgr())
-        if (QObject* host = zyl::toObject(zyl::GetProperty(manager, QStringLiteral("HostServices")))) return host;
+    if (clsWorkspaceMgr* manager = modGlobals::WorkspacesManagerOrNull())
+        if (QObject* host = manager->HostServices()) return host;
     return m_host.get();
 }
 
@@ -156,7 +158,7 @@ void MainFrame::hideSplash(bool start) {
 }
 
 void MainFrame::setConnHost(clsConnWrapper2& conn) {
-    zyl::SetProperty(conn.Connection(), QStringLiteral("Host"), zyl::vbObject(Host()));
+    zyl::objectAs<IConnect>(conn.Connection(), QStringLiteral("the connection"))->setHost(Host());
 }
 
 bool MainFrame::ShowMainFrame() {
@@ -242,7 +244,7 @@ bool MainFrame::ShowMainFrame() {
         SetPrevSession(QStringLiteral("1"));
         if (!modGlobals::WorkspacesMgr()) {
             m_ownWorkspacesMgr = std::make_unique<clsWorkspaceMgr>();
-            zyl::SetProperty(m_ownWorkspacesMgr.get(), QStringLiteral("MainFrame"), zyl::vbObject(this));
+            m_ownWorkspacesMgr->setMainFrame(this);
             modGlobals::SetWorkspacesMgr(m_ownWorkspacesMgr.get());
         }
         if (QObject* host = Host()) {
@@ -445,7 +447,7 @@ void MainFrame::ShowConnect() {
             getLatestClientVersion(updating);
             if (updating) {
                 auto manager = std::make_unique<clsWorkspaceMgr>();
-                zyl::SetProperty(manager.get(), QStringLiteral("MainFrame"), zyl::vbObject(this));
+                manager->setMainFrame(this);
                 modGlobals::SetWorkspacesMgr(manager.get());
                 m_ownWorkspacesMgr = std::move(manager);
                 m_closedForUpdate = true;
@@ -476,8 +478,8 @@ void MainFrame::ShowConnect() {
             Start::milestone("preferences read");
             updateUserViesList();
             Start::milestone("user views listed");
-            if (QObject* manager = modGlobals::WorkspacesMgr())
-                zyl::SetProperty(manager, QStringLiteral("HostServices"), zyl::vbObject(m_host.get()));
+            if (clsWorkspaceMgr* manager = modGlobals::WorkspacesManagerOrNull())
+                manager->setHostServices(m_host.get());
         }
         m_connected = ok && m_connected;
         zyl::ServerReach::instance().setLossToldByProgram(m_connected);
@@ -741,9 +743,9 @@ FrmMain* MainFrame::mainWindow() const { return m_mainWindow; }
 
 namespace {
 QObject* activeSpace() {
-    QObject* manager = modGlobals::WorkspacesMgr();
+    clsWorkspaceMgr* manager = modGlobals::WorkspacesManagerOrNull();
     if (!manager) throw zyl::VbError(zyl::err::ObjectVariableNotSet, QStringLiteral("Object variable or With block variable not set"));
-    QObject* space = zyl::toObject(zyl::GetProperty(manager, QStringLiteral("ActiveSpace")));
+    QObject* space = manager->ActiveSpace();
     if (!space) throw zyl::VbError(zyl::err::ObjectVariableNotSet, QStringLiteral("Object variable or With block variable not set"));
     return space;
 }
@@ -799,7 +801,7 @@ void MainFrame::SaveAll() {
 void MainFrame::CloseWorkSpace() {
     try {
         Report(QStringLiteral("STS_CLOSE_SPACE"));
-        zyl::CallByName(activeSpace(), QStringLiteral("CloseWorkspace"));
+        zyl::workspaceControl(activeSpace()).CloseWorkspace();
         ModGeneral::SetMousePointer(11);
         ToggleMainState(4);
         Report(QStringLiteral("STS_IDLE"));

@@ -3,6 +3,7 @@
 #include "clsAddin.h"
 #include "clsAddinMenuItem.h"
 #include "clsAddinMenuItems.h"
+#include "clsWorkspaceMgr.h"
 #include "modGlobals.h"
 
 #include "ModGeneral.h"
@@ -50,10 +51,8 @@ QSet<QString>& addinComponents() {
 }
 
 QObject* activeSpaceOrNull() {
-    QObject* manager = modGlobals::WorkspacesMgr();
-    if (!manager) return nullptr;
-    const QVariant active = zyl::GetProperty(manager, QStringLiteral("ActiveSpace"));
-    return zyl::IsObject(active) ? active.value<QObject*>() : nullptr;
+    clsWorkspaceMgr* manager = modGlobals::WorkspacesManagerOrNull();
+    return manager ? manager->ActiveSpace() : nullptr;
 }
 
 }  // namespace

@@ -120,10 +120,8 @@ void clsHostServices::setenableZYL(bool bEnabled) {
 }
 
 QObject* clsHostServices::ActiveWorkspace() {
-    QObject* manager = modGlobals::WorkspacesMgr();
-    if (!manager) return nullptr;
-    const QVariant active = zyl::GetProperty(manager, QStringLiteral("ActiveSpace"));
-    return zyl::IsObject(active) ? active.value<QObject*>() : nullptr;
+    clsWorkspaceMgr* manager = modGlobals::WorkspacesManagerOrNull();
+    return manager ? manager->ActiveSpace() : nullptr;
 }
 
 // ---- Server options ------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 // window) are the program-wide references of modGlobals; a member that needs one that is
 // absent raises 91, except ActiveWorkspace, which answers Nothing.
 
+#include "IHostServices.h"
 #include "modGlobals.h"
 
 #include <QObject>
@@ -38,8 +39,9 @@ class clsSharedRes;
 class clsUI_DefWrapper;
 class zylDlgsWrapper;
 
-class clsHostServices : public QObject {
+class clsHostServices : public QObject, public IHostServices {
     Q_OBJECT
+    Q_INTERFACES(IHostServices)
     Q_PROPERTY(QObject* Dialogs READ Dialogs WRITE setDialogs)
     Q_PROPERTY(QObject* objRequest READ objRequest)
     Q_PROPERTY(QObject* objSharedRes READ objSharedRes)
@@ -129,13 +131,13 @@ public:
 
     QObject* Dialogs() const;
     void setDialogs(QObject* value);
-    QObject* objRequest();
-    QObject* objSharedRes();
+    QObject* objRequest() override;
+    QObject* objSharedRes() override;
     QObject* objUI_def();
-    QObject* objOBJ_def();
+    QObject* objOBJ_def() override;
     QObject* Auth();
-    QString UserName() const { return modGlobals::Session().userName; }
-    QString UserType() const { return modGlobals::Session().userType; }
+    QString UserName() const override { return modGlobals::Session().userName; }
+    QString UserType() const override { return modGlobals::Session().userType; }
     QString ProjectID() const { return modGlobals::Session().projectId; }
     QString DBConnoonection() const { return modGlobals::Session().connectionName; }
     QString SiteId() const { return modGlobals::Session().site; }

@@ -16,6 +16,8 @@
 #include "modLog.h"
 
 #include "Automation.h"
+#include "IWorkspaceControl.h"
+
 #include "Dispatch.h"
 #include "HostedControl.h"
 #include "Logging.h"
@@ -115,7 +117,7 @@ QMdiArea* clsWorkspaceMgr::mdiArea() const {
 }
 
 QString clsWorkspaceMgr::keyOf(QObject* control) const {
-    return zyl::vbText(zyl::GetProperty(control, QStringLiteral("KEY")));
+    return zyl::workspaceControl(control).KEY();
 }
 
 frmSpace* clsWorkspaceMgr::windowOf(const QString& KEY) const {
@@ -132,7 +134,7 @@ void clsWorkspaceMgr::AddWorkspace(const QString& strWorkspaceInfo) {
         clsConnWrapper2 conn;
         QObject* connection = conn.Connection();
         try {
-            zyl::SetProperty(connection, QStringLiteral("Host"), zyl::vbObject(HostServices()));
+            zyl::objectAs<IConnect>(connection, QStringLiteral("the connection"))->setHost(HostServices());
         } catch (const zyl::VbError& error) {
             zyl::logSkippedStep(zyl::lcCore(), "clsWorkspaceMgr:AddWorkspace", QStringLiteral("the connection's Host"), error);
         }
@@ -234,10 +236,11 @@ void clsWorkspaceMgr::AddWorkspace(const QString& strWorkspaceInfo) {
         // callers (the Host, tool clicks, other programs on the bus) have no report of their
         // own, and an error must not leave the main window disabled.
         {
-            zyl::SetProperty(control, QStringLiteral("KEY"), QString::number(m_spaceCounter));
-            zyl::SetProperty(control, QStringLiteral("Host"), zyl::vbObject(HostServices()));
-            zyl::SetProperty(control, QStringLiteral("SpaceType"), type);
-            const QString key = keyOf(control);
+            IWorkspaceControl& workspace = zyl::workspaceControl(control);
+            workspace.setKEY(QString::number(m_spaceCounter));
+            workspace.setHost(HostServices());
+            workspace.setSpaceType(type);
+            const QString key = workspace.KEY();
             m_workSpaces.Add(zyl::vbObject(control), key);
             // The list holds the control itself: a window deleted without its unload query
             // (the main window torn down, a window deleted from code) takes its entry with it,
@@ -247,14 +250,14 @@ void clsWorkspaceMgr::AddWorkspace(const QString& strWorkspaceInfo) {
                 if (m_workSpaces.Exists(key) && zyl::toObject(m_workSpaces.Item(key)) == control) m_workSpaces.Remove(key);
             });
             SetActiveWorkspace(key);
-            if (zyl::CBool(zyl::CallByName(control, QStringLiteral("Load"), {strWorkspaceInfo})) && window) {
+            if (workspace.Load(strWorkspaceInfo) && window) {
                 window->myResize();
                 window->update();
                 window->lblMsg()->hide();
                 QCoreApplication::processEvents();
                 if (window && window->wscontrol()) {
                     window->wscontrol()->setVisibleFlag(true);
-                    const QVariant icon = zyl::GetProperty(control, QStringLiteral("SpaceIcon"));
+                    const QVariant icon = workspace.SpaceIcon();
                     if (icon.canConvert<QPixmap>() && !icon.value<QPixmap>().isNull())
                         window->setWindowIcon(QIcon(icon.value<QPixmap>()));
                     window->setVisible(true);
@@ -262,14 +265,14 @@ void clsWorkspaceMgr::AddWorkspace(const QString& strWorkspaceInfo) {
                     QCoreApplication::processEvents();
                 }
                 if (window && window->control() == control &&
-                    zyl::CBool(zyl::CallByName(control, QStringLiteral("loadData")))) {
+                    workspace.loadData()) {
                     window->setUpdatesEnabled(true);
                     window->update();
                     getfocus(key);
                     if (window) {
                         window->setEnabled(true);
                         if (mainWindow) mainWindow->setEnabled(true);
-                        window->setWindowTitle(zyl::vbText(zyl::CallByName(control, QStringLiteral("fullSpaceCaption"))));
+                        window->setWindowTitle(workspace.fullSpaceCaption());
                         // The focus above came while the main window was still disabled, when
                         // the area activates nothing: the new window becomes the active one now.
                         if (area && area->activeSubWindow() != window) area->setActiveSubWindow(window);
@@ -299,10 +302,11 @@ bool clsWorkspaceMgr::CloseAllWorkspaces() {
         }
         for (const auto& [key, control] : visits) {
             if (!control || !m_workSpaces.Exists(key)) continue;
-            const bool dirty = zyl::CBool(zyl::GetProperty(control.data(), QStringLiteral("IsDirty")));
-            const QString type = zyl::vbText(zyl::GetProperty(control.data(), QStringLiteral("SpaceType")));
+            IWorkspaceControl& workspace = zyl::workspaceControl(control.data());
+            const bool dirty = workspace.IsDirty();
+            const QString type = workspace.SpaceType();
             if (dirty && !isUnaskedType(type) && m_saveAllAnswer != 4 && m_saveAllAnswer != 5) {
-                const QString caption = zyl::vbText(zyl::GetProperty(control.data(), QStringLiteral("SpaceCaption")));
+                const QString caption = workspace.SpaceCaption();
                 {
                     frmMsgResponse box(modGlobals::MainWindow());
                     m_saveAllAnswer = box.ShowDialog(resText(QStringLiteral("MSG_SAVE_SPACE")),
@@ -425,10 +429,11 @@ void clsWorkspaceMgr::OnWorkspaceSaved(const QString& KEY) {
         QMdiArea* area = mdiArea();
         QMdiSubWindow* active = area ? area->activeSubWindow() : nullptr;
         if (!active) active = windowOf(KEY);
-        if (active) active->setWindowTitle(zyl::vbText(zyl::CallByName(control, QStringLiteral("fullSpaceCaption"))));
+        IWorkspaceControl& workspace = zyl::workspaceControl(control);
+        if (active) active->setWindowTitle(workspace.fullSpaceCaption());
         // The cached copy is named by the file's base name only: a folder part given by the
         // control (or another program) never reaches the cache folder.
-        const QString name = ModGeneral::GetFileName(zyl::vbText(zyl::GetProperty(control, QStringLiteral("FileFullPath"))));
+        const QString name = ModGeneral::GetFileName(workspace.FileFullPath());
         if (!name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")) {
             modCache::DeleteCachedFile(name);
             // The saved workspace goes first in the recent files.
@@ -464,7 +469,7 @@ void clsWorkspaceMgr::SaveAllWorkspaces() {
                 if (QMdiArea* area = window->mdiArea()) area->setActiveSubWindow(window);
                 window->raise();
             }
-            zyl::CallByName(control.data(), QStringLiteral("Save"));
+            zyl::workspaceControl(control.data()).Save();
         }
     } catch (const zyl::VbError& error) {
         ModGeneral::ShowCriticalError(error, QStringLiteral("MainFrame:SaveAllWorkspaces"));

@@ -7,6 +7,8 @@
 #include "ModGeneral.h"
 
 #include "Automation.h"
+#include "IWorkspaceControl.h"
+
 #include "Dispatch.h"
 #include "HostedControl.h"
 #include "Logging.h"
@@ -66,7 +68,7 @@ QObject* frmSpace::control() const { return m_wscontrol ? m_wscontrol->object() 
 
 QString frmSpace::controlKey() const {
     QObject* object = control();
-    return object ? zyl::vbText(zyl::GetProperty(object, QStringLiteral("KEY"))) : QString();
+    return object ? zyl::workspaceControl(object).KEY() : QString();
 }
 
 void frmSpace::CreateWorkspace(const QString& strProgID, bool& bOK) {
@@ -83,7 +85,7 @@ void frmSpace::CreateWorkspace(const QString& strProgID, bool& bOK) {
     zyl::VbArray hosts = zyl::VbArray::make1(0, 5);
     for (int index = 0; index < 6; ++index) hosts.set(index, zyl::vbObject(m_toolbars[index]));
     try {
-        zyl::SetProperty(m_wscontrol->object(), QStringLiteral("SSActiveToolBars1"), QVariant::fromValue(hosts));
+        zyl::workspaceControl(m_wscontrol->object()).setSSActiveToolBars1(QVariant::fromValue(hosts));
     } catch (const zyl::VbError& error) {
         ModGeneral::ShowCriticalError(error, QStringLiteral("frmSpace:CreateWorkspace"));
         return;
@@ -112,7 +114,7 @@ void frmSpace::resizeEvent(QResizeEvent* event) {
 
 void frmSpace::RefreshCaption() {
     if (QObject* object = control())
-        setWindowTitle(zyl::vbText(zyl::CallByName(object, QStringLiteral("fullSpaceCaption"))));
+        setWindowTitle(zyl::workspaceControl(object).fullSpaceCaption());
 }
 
 void frmSpace::onActivated() {
@@ -138,7 +140,7 @@ void frmSpace::forwardToolClick(QObject* tool) {
     if (QObject* object = control()) {
         const zyl::ComponentGuard keepControl(m_wscontrol->reference());
         try {
-            zyl::CallByName(object, QStringLiteral("SSActiveToolBars1_ToolClick"), {zyl::vbObject(tool)});
+            zyl::workspaceControl(object).SSActiveToolBars1_ToolClick(tool);
         } catch (const zyl::VbError& error) {
             zyl::logSkippedStep(zyl::lcCore(), "frmSpace:ctlToolbar1_ToolClick", QStringLiteral("the control's tool click"), error);
         }
@@ -149,7 +151,7 @@ void frmSpace::forwardToolDropDown(QObject* tool, float x, float y) {
     if (QObject* object = control()) {
         const zyl::ComponentGuard keepControl(m_wscontrol->reference());
         try {
-            zyl::CallByName(object, QStringLiteral("SSActiveToolBars1_ToolDropDown"), {zyl::vbObject(tool), x, y});
+            zyl::workspaceControl(object).SSActiveToolBars1_ToolDropDown(tool, x, y);
         } catch (const zyl::VbError& error) {
             // An event handler lets no error into the event loop.
             zyl::logSkippedStep(zyl::lcCore(), "frmSpace:ctlToolbar1_ToolDropDown", QStringLiteral("the control's drop-down"), error);
@@ -161,7 +163,7 @@ void frmSpace::forwardComboCloseUp(int index, QObject* tool) {
     if (QObject* object = control()) {
         const zyl::ComponentGuard keepControl(m_wscontrol->reference());
         try {
-            zyl::CallByName(object, QStringLiteral("SSActiveToolBars1_ComboCloseUp"), {qint16(index), zyl::vbObject(tool)});
+            zyl::workspaceControl(object).SSActiveToolBars1_ComboCloseUp(qint16(index), tool);
         } catch (const zyl::VbError& error) {
             zyl::logSkippedStep(zyl::lcCore(), "frmSpace:ctlToolbar1_ComboCloseUp", QStringLiteral("the control's combo"), error);
         }
@@ -230,14 +232,15 @@ bool frmSpace::queryUnload(int unloadMode) {
     try {
         if (unloadMode != 1) m_manager->setSaveAllAnswer(0);
         const qint32 remembered = m_manager->SaveAllAnswer();
-        const bool dirty = zyl::CBool(zyl::GetProperty(object, QStringLiteral("IsDirty")));
-        const QString type = zyl::vbText(zyl::GetProperty(object, QStringLiteral("SpaceType")));
+        IWorkspaceControl& workspace = zyl::workspaceControl(object);
+        const bool dirty = workspace.IsDirty();
+        const QString type = workspace.SpaceType();
         if (remembered == 1 || remembered == 2 || remembered == 4 || remembered == 5) {
             answer = remembered;
         } else {
             if (dirty) {
                 if (!isUnaskedSpaceType(type)) {
-                    const QString caption = zyl::vbText(zyl::GetProperty(object, QStringLiteral("SpaceCaption")));
+                    const QString caption = workspace.SpaceCaption();
                     frmMsgResponse box(this);
                     answer = box.ShowDialog(clsWorkspaceMgr::resText(QStringLiteral("MSG_SAVE_SPACE")),
                                             clsWorkspaceMgr::resText(QStringLiteral("LBL_SAVE_SPACE_QUESTION"), {caption}),
@@ -253,8 +256,8 @@ bool frmSpace::queryUnload(int unloadMode) {
         switch (answer) {
         case 1:
         case 4:
-            zyl::CallByName(object, QStringLiteral("Save"));
-            if (zyl::CBool(zyl::GetProperty(object, QStringLiteral("IsDirty")))) {
+            workspace.Save();
+            if (workspace.IsDirty()) {
                 // The save did not happen: keep the window, and let a close-all pass ask
                 // again at the next dirty workspace.
                 m_manager->setSaveAllAnswer(3);
@@ -278,7 +281,7 @@ void frmSpace::unloadControl() {
     if (!m_wscontrol) return;
     if (QObject* object = m_wscontrol->object()) {
         try {
-            zyl::CallByName(object, QStringLiteral("CleanUp"));
+            zyl::workspaceControl(object).CleanUp();
         } catch (const zyl::VbError& error) {
             zyl::logSkippedStep(zyl::lcCore(), "frmSpace:Form_Unload", QStringLiteral("the control's CleanUp"), error);
         }

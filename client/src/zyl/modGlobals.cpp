@@ -66,6 +66,8 @@ clsWorkspaceMgr& WorkspacesManager() {
     return *manager;
 }
 
+clsWorkspaceMgr* WorkspacesManagerOrNull() { return qobject_cast<clsWorkspaceMgr*>(g_workspacesMgr.data()); }
+
 QObject* AddinManager() { return g_addinManager.data(); }
 void SetAddinManager(QObject* manager) { g_addinManager = manager; }
 

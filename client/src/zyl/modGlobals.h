@@ -47,12 +47,14 @@ SessionValues& Session();
 clsPrefWrapper* ClientPrefs();
 void SetClientPrefs(std::shared_ptr<clsPrefWrapper> prefs);
 
-// The workspace manager (members by name: AddWorkspace, ActiveSpace, MainFrame).
+// The workspace manager (a clsWorkspaceMgr), as any object.
 QObject* WorkspacesMgr();
 void SetWorkspacesMgr(QObject* manager);
 // The workspace manager as the program's own class, for calls through its type: 91 when
 // there is none, 13 when the object set is of another kind.
 clsWorkspaceMgr& WorkspacesManager();
+// The same, or null when there is none (or the object set is of another kind).
+clsWorkspaceMgr* WorkspacesManagerOrNull();
 
 // The main window's add-in manager (members by name: DefaultTemplate).
 QObject* AddinManager();

@@ -2,6 +2,7 @@
 // the panes and their layout commands, and the release at the end.
 
 #include "ctlProvider.h"
+#include "IHostServices.h"
 
 #include "ctlManufacturer.h"
 #include "ctlSubContractor.h"
@@ -94,7 +95,7 @@ QObject* ctlProvider::container() const {
 }
 
 QObject* ctlProvider::sharedRes() const {
-    return zyl::toObject(zyl::GetProperty(m_host.data(), QStringLiteral("objSharedRes")));
+    return zyl::hostSharedRes(m_host.data());
 }
 
 // ---- Init, Refresh -----------------------------------------------------------------
@@ -102,9 +103,9 @@ QObject* ctlProvider::sharedRes() const {
 void ctlProvider::Init(const QVariant& XmlSection) {
     QObject* owner = container();
     if (!owner) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The tab has no container."));
-    m_host = zyl::toObject(zyl::GetProperty(owner, QStringLiteral("Host")));
+    m_host = zyl::PluginCaller(owner).host();
     m_comm = zyl::toObject(zyl::GetProperty(owner, QStringLiteral("Comm")));
-    m_objRequest = zyl::toObject(zyl::GetProperty(m_host.data(), QStringLiteral("objRequest")));
+    m_objRequest = zyl::hostRequest(m_host.data());
     setSupplierVisibility(zyl::CBool(zyl::GetProperty(m_host.data(), QStringLiteral("SupplierPartNo"))));
     setmXmlSection(XmlSection);
     m_objectType = getBaseClass();

@@ -1,6 +1,7 @@
 // The provider grid sub-controls' shared behaviour.
 
 #include "ctlProviderGrid.h"
+#include "IHostServices.h"
 
 #include "modProvider.h"
 
@@ -80,7 +81,7 @@ void ctlProviderGrid::myGridProperties() {
 QList<QWidget*> ctlProviderGrid::fontControls() const { return {m_grid}; }
 
 QString ctlProviderGrid::resText(const QString& key) const {
-    QObject* host = zyl::toObject(zyl::GetProperty(m_callingClass.data(), QStringLiteral("Host")));
+    QObject* host = zyl::PluginCaller(m_callingClass.data()).host();
     return zyl::hostResText(host, key);
 }
 

@@ -2,6 +2,7 @@
 // the approved suppliers of a manufacturer part.
 
 #include "ctlProvider.h"
+#include "IHostServices.h"
 #include "ICommWrapper.h"
 #include "ObjectAs.h"
 #include "IRequest.h"
@@ -254,7 +255,7 @@ void ctlProvider::GetApprovedSupplier(const QString& FirmID, const QString& strM
                                QStringLiteral("</MANUF_CAT_NO></PARAMS>");
         const QString method = m_parentType == QLatin1String("ITEM") ? QStringLiteral("SelkoItemApprovedSuppliers")
                                                                      : QStringLiteral("SelkoMaterialApprovedSuppliers");
-        IclsRequest* request = zyl::objectAs<IclsRequest>(zyl::toObject(zyl::GetProperty(m_host.data(), QStringLiteral("objRequest"))));
+        IclsRequest* request = zyl::objectAs<IclsRequest>(zyl::hostRequest(m_host.data()));
         request->setobjects(objects);
         request->setparams(params);
         const QString built = request->buildrequest(method);

@@ -5,6 +5,8 @@
 // after the values read from the grid (addLinkAttrs).
 
 #include "ctlProvider.h"
+#include "CommResponse.h"
+#include "IHostServices.h"
 #include "IObjectDefinitions.h"
 #include "ICommWrapper.h"
 #include "IRequest.h"
@@ -170,7 +172,7 @@ void ctlProvider::objDialog_OnOk(const QString& strData) {
             zyl::setMousePointer(0);
             QString message;
             auto* response =
-                qobject_cast<ICommResponse*>(zyl::toObject(zyl::GetProperty(m_comm.data(), QStringLiteral("Response"))));
+                qobject_cast<ICommResponse*>(zyl::commResponse(m_comm.data()));
             if (response && response->MethodResponses().Count() >= 1) {
                 auto* first = qobject_cast<ICommMethodResponse*>(zyl::toObject(response->MethodResponses().item(1)));
                 if (first && first->Messages().Count() >= 1)
@@ -200,7 +202,7 @@ QString ctlProvider::ManufSupplierLinkRequest(const QString& strData) {
         }
         const QString params =
             QStringLiteral("<PARAMS><RequestBody>") + xml.xmlEncode(body) + QStringLiteral("</RequestBody></PARAMS>");
-        QObject* request = zyl::toObject(zyl::GetProperty(m_host.data(), QStringLiteral("objRequest")));
+        QObject* request = zyl::hostRequest(m_host.data());
         if (!request) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The host has no request builder."));
         IclsRequest* requestBuilder = zyl::objectAs<IclsRequest>(request);
         requestBuilder->setparams(params);
@@ -281,9 +283,10 @@ void ctlProvider::updateLink(int which) {
         AddToBuffer(buffer, QStringLiteral("ARR_CHILD_LINK_DATA"), completed);
         lnkRequireSection(QString::fromLatin1(kind.section));
         std::shared_ptr<QObject> dialog = zyl::CreateObject(QStringLiteral("zyldialog.Iclsdialog"));
-        zyl::SetProperty(dialog.get(), QStringLiteral("CallingClass"), zyl::vbObject(this));
-        zyl::SetProperty(dialog.get(), QStringLiteral("Buffer"), QVariant::fromValue(buffer));
-        const QVariant done = zyl::dialogHost(dialog.get()).Showdialog(QString::fromLatin1(kind.section));
+        Iclsdialog& host = zyl::dialogHost(dialog.get());
+        host.setCallingClass(this);
+        host.setBuffer(buffer);
+        const QVariant done = host.Showdialog(QString::fromLatin1(kind.section));
         if (zyl::CBool(done)) {
             if (which == 0) {
                 const QString firm = g->TextMatrix(row, g->ColIndex(QStringLiteral("MANUFACTURERS.FIRM_ID")));
@@ -323,7 +326,7 @@ QVariant ctlProvider::addLinkAttrs(const QVariant& arrLinkData, const QVariant& 
     QString code;
     QString message;
     try {
-        QObject* objDef = zyl::toObject(zyl::GetProperty(m_host.data(), QStringLiteral("objOBJ_def")));
+        QObject* objDef = zyl::hostObjDef(m_host.data());
         if (!objDef) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The host has no object definitions."));
         const QVariant list = zyl::vbCollection(zyl::objectAs<IObjectDefinitions>(objDef)->getLinkAttrs(strBaseObject, strLinkType));
         const zyl::Collection attrs = list.value<zyl::Collection>();
@@ -345,7 +348,7 @@ QVariant ctlProvider::addLinkAttrs(const QVariant& arrLinkData, const QVariant& 
         clsUtils utils;
         const QString objects = zyl::vbText(utils.getObjectsXmlForRequestWithSimpleCondition(
             strBaseObject, zyl::vbArray(fields), arrParentKeys, arrParentValues, strLinkType, arrCondFields, arrCondValues));
-        QObject* request = zyl::toObject(zyl::GetProperty(m_host.data(), QStringLiteral("objRequest")));
+        QObject* request = zyl::hostRequest(m_host.data());
         if (!request) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The host has no request builder."));
         IclsRequest* requestBuilder = zyl::objectAs<IclsRequest>(request);
         requestBuilder->setobjects(objects);

@@ -3,6 +3,7 @@
 // pop-up menus.
 
 #include "ctlProvider.h"
+#include "IHostServices.h"
 #include "ITabCommandBars.h"
 #include "InterfaceOf.h"
 #include "IAuthorization.h"
@@ -19,6 +20,7 @@
 
 #include "Dispatch.h"
 #include "ICommandBars.h"
+#include "ObjectAs.h"
 #include "Logging.h"
 #include "Variant.h"
 #include "VbError.h"
@@ -89,21 +91,19 @@ void ctlProvider::BuildToolbar() {
         const QString strToolbarName = getToolBarName();
         QObject* auth = zyl::toObject(zyl::GetProperty(m_host.data(), QStringLiteral("auth")));
         IAuthorization& rules = zyl::requireInterface<IAuthorization>(auth, "the authorization");
-        const QString userType = zyl::vbText(zyl::GetProperty(m_host.data(), QStringLiteral("UserType")));
+        const QString userType = zyl::hostUserType(m_host.data());
         const QString strRemoveActions = rules.IAuthorization_getRemoveActionByUser(userType);
         const QString strValidCommands = getParamValue(QStringLiteral("VALID_COMMANDS"));
-        QObject* cb = Cbars();
-        zyl::SetProperty(cb, QStringLiteral("ZylAuth"), QVariant::fromValue(auth));
+        ITabCommandBars& cb = zyl::tabCommandBars(Cbars());
+        cb.setZylAuth(auth);
         const QString project = zyl::vbText(zyl::GetProperty(m_host.data(), QStringLiteral("projectID")));
-        zyl::SetProperty(cb, QStringLiteral("NoneProject"), project.trimmed().isEmpty());
-        zyl::SetProperty(cb, QStringLiteral("DisableNoneProject"),
-                         rules.IAuthorization_getActionsNoneProject(m_objectType));
+        cb.setNoneProject(project.trimmed().isEmpty());
+        cb.setDisableNoneProject(rules.IAuthorization_getActionsNoneProject(m_objectType));
         if (!m_toolBars) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The tab has no tool-bar control."));
-        zyl::tabCommandBars(cb).BuildToolBar(strFile, m_toolBarsObject.get(), strToolbarName, strRemoveActions,
-                                             zyl::vbMissing(), strValidCommands, false);
+        cb.BuildToolBar(strFile, m_toolBarsObject.get(), strToolbarName, strRemoveActions, zyl::vbMissing(),
+                        strValidCommands, false);
         takeDropDownFaces();
-        zyl::tabCommandBars(cb).ToggleState(QStringLiteral("NEW_EMPTY"), QString(), QString(), m_objectType, QString(),
-                                            QString(), QString());
+        cb.ToggleState(QStringLiteral("NEW_EMPTY"), QString(), QString(), m_objectType, QString(), QString(), QString());
         keepDropDownFaces();
         m_toolBars->toolBar(strToolbarName)->setVisible(true);
         if (!m_objActions) getActionMapping(strFile);
@@ -131,7 +131,7 @@ void ctlProvider::getActionMapping(const QString& strFile) {
 
 void ctlProvider::onToolClick(QObject* tool) {
     try {
-        const QString tag = zyl::vbText(zyl::GetProperty(tool, QStringLiteral("TagVariant")));
+        const QString tag = zyl::objectAs<IActiveTool>(tool)->TagVariant();
         ButtonOperation(tbField(tag, 1));
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlProvider:SSActiveToolBars1_ToolClick"));
@@ -140,7 +140,7 @@ void ctlProvider::onToolClick(QObject* tool) {
 
 void ctlProvider::onToolDropDown(QObject* tool, int, int) {
     try {
-        const QString tag = zyl::vbText(zyl::GetProperty(tool, QStringLiteral("TagVariant")));
+        const QString tag = zyl::objectAs<IActiveTool>(tool)->TagVariant();
         const QString menu = tbField(tag, 3);
         if (!menu.isEmpty()) popupMenu(menu);
     } catch (...) {
@@ -181,7 +181,7 @@ bool ctlProvider::authorizeByProject(const QString& id) {
 bool ctlProvider::authorize(const QString& action, const QString& object) {
     IAuthorization& rules =
         zyl::requireInterface<IAuthorization>(zyl::GetProperty(m_host.data(), QStringLiteral("auth")), "the authorization");
-    const QVariant userType = zyl::GetProperty(m_host.data(), QStringLiteral("UserType"));
+    const QVariant userType = QVariant(zyl::hostUserType(m_host.data()));
     return rules.IAuthorization_Authorize(userType, action, QString(), object, zyl::vbMissing(), zyl::vbMissing(),
                                           zyl::vbMissing(), zyl::vbMissing(), zyl::vbMissing(),
                                           getParamValue(QStringLiteral("SpaceMode")));
@@ -405,11 +405,11 @@ void ctlProvider::fgManufacturer_MouseUp(qint16 Button, qint16, double, double) 
         return;
     }
     QObject* cb = Cbars();
-    zyl::SetProperty(cb, QStringLiteral("ToolBar"), QVariant::fromValue(m_toolBarsObject.get()));
+    zyl::tabCommandBars(cb).setToolBar(m_toolBarsObject.get());
     zyl::tabCommandBars(cb).ToggleState(
         zyl::vbText(setSelectionState(grid)), zyl::vbText(getParamValue(QStringLiteral("ITEM.STATUS"))), QString(),
-        QStringLiteral("MANUFACTURERS"), zyl::vbText(zyl::GetProperty(m_host.data(), QStringLiteral("UserType"))),
-        zyl::vbText(zyl::GetProperty(m_host.data(), QStringLiteral("UserName"))),
+        QStringLiteral("MANUFACTURERS"), zyl::hostUserType(m_host.data()),
+        zyl::hostUserName(m_host.data()),
         zyl::vbText(getParamValue(QStringLiteral("SpaceMode"))));
     if (g->MouseRow() <= 0) g->setRow(g->MouseRow());
     updateCommandStates();
@@ -440,11 +440,11 @@ void ctlProvider::fgSubContractor_MouseUp(qint16 Button, qint16, double, double)
             return;
         }
         QObject* cb = Cbars();
-        zyl::SetProperty(cb, QStringLiteral("ToolBar"), QVariant::fromValue(m_toolBarsObject.get()));
+        zyl::tabCommandBars(cb).setToolBar(m_toolBarsObject.get());
         zyl::tabCommandBars(cb).ToggleState(
             zyl::vbText(setSelectionState(grid)), zyl::vbText(getParamValue(QStringLiteral("ITEM.STATUS"))), QString(),
-            QStringLiteral("MANUFACTURERS"), zyl::vbText(zyl::GetProperty(m_host.data(), QStringLiteral("UserType"))),
-            zyl::vbText(zyl::GetProperty(m_host.data(), QStringLiteral("UserName"))),
+            QStringLiteral("MANUFACTURERS"), zyl::hostUserType(m_host.data()),
+            zyl::hostUserName(m_host.data()),
             zyl::vbText(getParamValue(QStringLiteral("SpaceMode"))));
         if (g->MouseRow() <= 0) g->setRow(g->MouseRow());
         updateCommandStates();
@@ -474,12 +474,12 @@ void ctlProvider::fgSupplier_MouseUp(qint16 Button, qint16, double, double) {
             if (m_subcontractorVisibility) fgSubContractor()->model()->setRows(0);
         }
         QObject* cb = Cbars();
-        zyl::SetProperty(cb, QStringLiteral("ToolBar"), QVariant::fromValue(m_toolBarsObject.get()));
+        zyl::tabCommandBars(cb).setToolBar(m_toolBarsObject.get());
         zyl::tabCommandBars(cb).ToggleState(zyl::vbText(setSelectionState(grid)),
                                             zyl::vbText(getParamValue(m_parentType + QStringLiteral(".STATUS"))),
                                             QString(), QStringLiteral("MANUFACTURERS"),
-                                            zyl::vbText(zyl::GetProperty(m_host.data(), QStringLiteral("UserType"))),
-                                            zyl::vbText(zyl::GetProperty(m_host.data(), QStringLiteral("UserName"))),
+                                            zyl::hostUserType(m_host.data()),
+                                            zyl::hostUserName(m_host.data()),
                                             zyl::vbText(getParamValue(QStringLiteral("SpaceMode"))));
         keepDropDownFaces();
         if (Button == 2 && g->MouseRow() == 0) {

@@ -4,6 +4,8 @@
 // one "UpdateCollectionObjectsWC" per object in one "MultiMethodsRequest").
 
 #include "ctlProvider.h"
+#include "CommResponse.h"
+#include "IHostServices.h"
 #include "IAttributesDialog.h"
 #include "ICommWrapper.h"
 #include "IRequest.h"
@@ -56,7 +58,7 @@ const UnlinkKind& updUnlinkKind(const QString& type) {
 // response object).
 QList<ICommMethodResponse*> updMethodResponses(QObject* comm) {
     QList<ICommMethodResponse*> list;
-    auto* response = qobject_cast<ICommResponse*>(zyl::toObject(zyl::GetProperty(comm, QStringLiteral("Response"))));
+    auto* response = qobject_cast<ICommResponse*>(zyl::commResponse(comm));
     if (!response) return list;
     const zyl::Collection items = response->MethodResponses();
     for (int i = 1; i <= items.Count(); ++i)
@@ -102,7 +104,7 @@ void ctlProvider::unlinkGrid(const QString& strObjectType, const QString& place)
         const QVariant fields = zyl::vbArray(zyl::VbArray::fromStrings(names));
         const int m = int(names.size());
         clsDate date;
-        QObject* request = zyl::toObject(zyl::GetProperty(m_host.data(), QStringLiteral("objRequest")));
+        QObject* request = zyl::hostRequest(m_host.data());
         if (!request) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The host has no request builder."));
         QString body;
         for (qint32 i = 0; i < n; ++i) {
@@ -159,7 +161,7 @@ void ctlProvider::UnlinkObjects(const QString& strRequestBody) {
     try {
         clsUtils utils;
         const QString params = utils.GetParamsXMLForMultiMethodRequest(strRequestBody);
-        QObject* request = zyl::toObject(zyl::GetProperty(m_host.data(), QStringLiteral("objRequest")));
+        QObject* request = zyl::hostRequest(m_host.data());
         if (!request) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The host has no request builder."));
         IclsRequest* requestBuilder = zyl::objectAs<IclsRequest>(request);
         requestBuilder->setparams(params);
@@ -254,11 +256,11 @@ bool ctlProvider::UpdateMultiObjects(const QString& strObjectType) {
                                            0, zyl::vbObject(m_comm.data()), zyl::vbObject(m_host.data()));
     QVariant valuesToUpdate;
     if (confirmed)
-        SetArrValuesToUpdate(valuesToUpdate, zyl::GetProperty(m_objAttrs.get(), QStringLiteral("arrGridData")));
+        SetArrValuesToUpdate(valuesToUpdate, zyl::attributesDialog(m_objAttrs.get()).arrGridData());
     if (zyl::IsArray(valuesToUpdate)) {
         zyl::setMousePointer(11);
         const zyl::Collection selected = collSelectedObjects(zyl::vbObject(gridOfType(strObjectType)), strObjectType);
-        QObject* request = zyl::toObject(zyl::GetProperty(m_host.data(), QStringLiteral("objRequest")));
+        QObject* request = zyl::hostRequest(m_host.data());
         if (!request) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The host has no request builder."));
         IclsRequest* requestBuilder = zyl::objectAs<IclsRequest>(request, QStringLiteral("the host's request builder"));
         clsUtils utils;
@@ -336,9 +338,7 @@ void ctlProvider::SetArrValuesToUpdate(QVariant& arrValuesToUpdate, const QVaria
 
 QVariant ctlProvider::getCollectionItem(const QString& key) {
     try {
-        const QVariant buffer = zyl::GetProperty(m_objAttrs.get(), QStringLiteral("MethodBuffer"));
-        if (!buffer.canConvert<zyl::Collection>()) return QVariant();
-        const zyl::Collection collection = buffer.value<zyl::Collection>();
+        const zyl::Collection collection = zyl::attributesDialog(m_objAttrs.get()).MethodBuffer();
         if (!collection.Exists(key)) return QVariant();
         return collection.item(key);
     } catch (...) {

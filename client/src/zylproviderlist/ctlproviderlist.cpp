@@ -2,6 +2,7 @@
 // control, the refresh, the manufacturer keys, the shared resources and the events.
 
 #include "ctlproviderlist.h"
+#include "IHostServices.h"
 
 #include "ModGeneral.h"
 #include "clsSharedRes.h"
@@ -269,7 +270,7 @@ QObject* ctlproviderlist::Resource() {
     if (m_resource) return m_resource.data();
     try {
         if (m_host) {
-            m_resource = zyl::toObject(zyl::GetProperty(m_host.data(), QStringLiteral("objSharedRes")));
+            m_resource = zyl::hostSharedRes(m_host.data());
         } else {
             m_ownResource = std::make_unique<clsSharedRes>();
             m_resource = m_ownResource.get();

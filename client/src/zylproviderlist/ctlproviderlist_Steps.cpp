@@ -2,6 +2,7 @@
 // the buffer's "STEPS_DATA", and the two members that leave the page.
 
 #include "ctlproviderlist.h"
+#include "IHostServices.h"
 #include "IObjectDefinitions.h"
 #include "IRequest.h"
 
@@ -111,7 +112,7 @@ QString ctlproviderlist::BuildStepData() {
     if (stepModeOf(m_pageKey, mode)) {
         zyl::FlexGridModel* g = m_fg->model();
         std::shared_ptr<QObject> services = zyl::CreateObject(QStringLiteral("zylhostservices.clshostservices"));
-        IObjectDefinitions* objDef = zyl::objectAs<IObjectDefinitions>(zyl::toObject(zyl::GetProperty(services.get(), QStringLiteral("objOBJ_def"))));
+        IObjectDefinitions* objDef = zyl::objectAs<IObjectDefinitions>(zyl::hostObjDef(services.get()));
         const QString parent = QString::fromLatin1(mode.parent);
         const QString child = QString::fromLatin1(mode.child);
 
@@ -139,7 +140,7 @@ QString ctlproviderlist::BuildStepData() {
             const QString link = zyl::vbText(
                 objDef->getLinkBetween2Obj(parent, child, "REFERENCE_LINK"));
             // The request object is read again for each use, as the host hands it out.
-            QObject* request = zyl::toObject(zyl::GetProperty(services.get(), QStringLiteral("objRequest")));
+            QObject* request = zyl::hostRequest(services.get());
             const QString objects = zyl::vbText(zyl::CallByName(
                 request, QStringLiteral("getObjectsXmlForCreateLink2"),
                 QVariantList{parent, child, parentKeys, parentValues, childKeys, childValues, link, zyl::vbArray(attributes)}));
@@ -151,7 +152,7 @@ QString ctlproviderlist::BuildStepData() {
                 method = m_newRows.at(index) ? QStringLiteral("CreateLinkWithoutConnection")
                                              : QStringLiteral("UpdateLinkWithoutConnection");
             }
-            request = zyl::toObject(zyl::GetProperty(services.get(), QStringLiteral("objRequest")));
+            request = zyl::hostRequest(services.get());
             IclsRequest* builder = zyl::objectAs<IclsRequest>(request);
             builder->setobjects(objects);
             requests += builder->buildrequest(method);

@@ -1,4 +1,5 @@
 #include "clsAttrsWrapper.h"
+#include "IHostServices.h"
 #include "IAttributesDialog.h"
 #include "ICommWrapper.h"
 #include "IRequest.h"
@@ -42,14 +43,14 @@ IAttributesDialog& clsAttrsWrapper::dialog() { return zyl::attributesDialog(ensu
 void clsAttrsWrapper::setGrid(zyl::FlexGrid* grid) { m_grid = grid; }
 zyl::FlexGrid* clsAttrsWrapper::Grid() const { return m_grid.data(); }
 
-QObject* clsAttrsWrapper::objData() {
-    return zyl::toObject(zyl::GetProperty(ensureComponent(), QStringLiteral("objData")));
-}
+QObject* clsAttrsWrapper::objData() { return dialog().objData(); }
 
-QVariant clsAttrsWrapper::Buffer() { return zyl::GetProperty(ensureComponent(), QStringLiteral("Buffer")); }
+QVariant clsAttrsWrapper::Buffer() { return QVariant::fromValue(dialog().Buffer()); }
 
+// A buffer that is no Collection is refused with 13, as the dialog's property refuses it.
 void clsAttrsWrapper::setBuffer(const QVariant& buffer) {
-    zyl::SetProperty(ensureComponent(), QStringLiteral("Buffer"), buffer);
+    if (!buffer.canConvert<zyl::Collection>()) zyl::vbRaise(zyl::err::TypeMismatch);
+    dialog().setBuffer(buffer.value<zyl::Collection>());
 }
 
 QVariant clsAttrsWrapper::objectKeys() const { return modSimpleLinks::getObjectKeys(m_objectType); }
@@ -158,7 +159,7 @@ void clsAttrsWrapper::SetArrValuesToUpdate(QVariant& arrResult, const QVariant& 
 
 QVariant clsAttrsWrapper::getMethodBuffer(const QString& strKey) {
     try {
-        return zyl::CallByName(ensureComponent(), QStringLiteral("MethodBuffer"), QVariantList{strKey});
+        return dialog().MethodBuffer().item(strKey);
     } catch (...) {
         zyl::logSkippedStep(lcSimpleLinks(), "clsAttrsWrapper:getMethodBuffer", strKey);
         return QVariant();
@@ -175,14 +176,13 @@ QString clsAttrsWrapper::resString(QObject* objHost, const QString& key, const Q
 // The refused objects are named in the box separated by ", ": the resource texts take their
 // values joined at ";", so a ";"-separated list would arrive cut into pieces.
 bool clsAttrsWrapper::UpdateMultiObjects(QObject* objComm, QObject* objHost, const zyl::Collection& colSelected) {
-    QObject* component = ensureComponent();
     const QVariant omitted = zyl::vbMissing();
     dialog().ShowByData(m_objectType, 4, QStringLiteral("UI_ENABLED_MULTI"), omitted, omitted, omitted,
                         zyl::vbObject(objComm), zyl::vbObject(objHost));
     bool updated = false;
     const QVariant table = getMultiSelectedObjects();
     QVariant values;
-    SetArrValuesToUpdate(values, zyl::GetProperty(component, QStringLiteral("arrGridData")));
+    SetArrValuesToUpdate(values, dialog().arrGridData());
     if (zyl::IsArray(values)) {
         zyl::setMousePointer(11);
         int statusCol = -1;
@@ -196,7 +196,7 @@ bool clsAttrsWrapper::UpdateMultiObjects(QObject* objComm, QObject* objHost, con
             }
         }
         const QVariant keyNames = colSelected.item(1);
-        QObject* builder = zyl::toObject(zyl::GetProperty(objHost, QStringLiteral("objRequest")));
+        QObject* builder = zyl::hostRequest(objHost);
         clsUtils utils;
         QStringList refused;
         QString body;
@@ -253,7 +253,7 @@ bool clsAttrsWrapper::UpdateMultiObjects(QObject* objComm, QObject* objHost, con
                         resString(objHost, QStringLiteral("TTL_CAN_NOT_UPDATE_RELEASED_OBJECTS"), {caption}));
         }
     }
-    zyl::SetProperty(component, QStringLiteral("arrGridData"), QString());
+    dialog().setarrGridData(QString());
     zyl::setMousePointer(0);
     return updated;
 }

@@ -1,4 +1,5 @@
 #include "clsLockInformation.h"
+#include "IHostServices.h"
 
 #include "frmLockInformation.h"
 #include "modSimpleLinks.h"
@@ -19,7 +20,7 @@ clsLockInformation::clsLockInformation(QObject* parent) : QObject(parent), mfrmL
 clsLockInformation::~clsLockInformation() { delete mfrmLockInformation; }
 
 QString clsLockInformation::res(const QString& key) {
-    QObject* host = zyl::toObject(zyl::GetProperty(m_callingClass.data(), QStringLiteral("Host")));
+    QObject* host = zyl::PluginCaller(m_callingClass.data()).host();
     return zyl::hostResText(host, key);
 }
 

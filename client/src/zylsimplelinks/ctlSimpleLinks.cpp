@@ -1,6 +1,7 @@
 // ctlSimpleLinks: the frame (properties, held objects, Init, grid, layout, fonts, tool bar,
 // event, Clear, CloseMe).
 #include "ctlSimpleLinks.h"
+#include "IHostServices.h"
 #include "ITabCommandBars.h"
 #include "IRequest.h"
 #include "InterfaceOf.h"
@@ -162,7 +163,7 @@ QObject* ctlSimpleLinks::objRequest() {
     if (m_request) return m_request.data();
     try {
         if (QObject* host = Host()) {
-            m_request = zyl::toObject(zyl::GetProperty(host, QStringLiteral("objRequest")));
+            m_request = zyl::hostRequest(host);
             if (m_request) return m_request.data();
         }
     } catch (...) {
@@ -199,7 +200,7 @@ QString ctlSimpleLinks::reqBuild(const QString& method) {
 QObject* ctlSimpleLinks::objObj_Def() {
     if (m_objDef) return m_objDef.data();
     try {
-        if (QObject* host = Host()) m_objDef = zyl::toObject(zyl::GetProperty(host, QStringLiteral("objOBJ_def")));
+        if (QObject* host = Host()) m_objDef = zyl::hostObjDef(host);
     } catch (...) {
         zyl::logSkippedStep(lcSimpleLinks(), "ctlSimpleLinks:objObj_Def", QStringLiteral("the host's object definitions"));
     }
@@ -233,7 +234,7 @@ QObject* ctlSimpleLinks::objSharedRes() {
     m_sharedRes = getParamObject(QStringLiteral("OBJ_RESOURCE"));
     if (m_sharedRes) return m_sharedRes.data();
     try {
-        if (QObject* host = Host()) m_sharedRes = zyl::toObject(zyl::GetProperty(host, QStringLiteral("objSharedRes")));
+        if (QObject* host = Host()) m_sharedRes = zyl::hostSharedRes(host);
     } catch (...) {
         zyl::logSkippedStep(lcSimpleLinks(), "ctlSimpleLinks:objSharedRes", QStringLiteral("the host's resources"));
     }
@@ -429,11 +430,10 @@ void ctlSimpleLinks::BuildToolbar() {
         }
         // 5. The authorization and the project rule on the command-bar object.
         QObject* cbars = Cbars();
-        zyl::SetProperty(cbars, QStringLiteral("ZylAuth"), zyl::vbObject(auth));
-        zyl::SetProperty(cbars, QStringLiteral("NoneProject"),
-                         zyl::Trim(zyl::vbText(hostValue(QStringLiteral("projectID")))).isEmpty());
-        zyl::SetProperty(cbars, QStringLiteral("DisableNoneProject"),
-                         rules.IAuthorization_getActionsNoneProject(m_objectType));
+        ITabCommandBars& bars = zyl::tabCommandBars(cbars);
+        bars.setZylAuth(auth);
+        bars.setNoneProject(zyl::Trim(zyl::vbText(hostValue(QStringLiteral("projectID")))).isEmpty());
+        bars.setDisableNoneProject(rules.IAuthorization_getActionsNoneProject(m_objectType));
         // 6.-7. Build, then the empty state. The pop-up menus the tab opens (the column
         // header's and its kind's, under any parent) are named to the build: our tool-bar
         // control holds only the menus it was asked for, and a right click must find them.
@@ -473,7 +473,7 @@ void ctlSimpleLinks::getActionMapping(const QString& strFile) {
 
 void ctlSimpleLinks::ToolClick(QObject* tool) {
     try {
-        const QString tag = zyl::vbText(zyl::GetProperty(tool, QStringLiteral("TagVariant")));
+        const QString tag = zyl::objectAs<IActiveTool>(tool)->TagVariant();
         ButtonOperation(tag.section(QLatin1Char(';'), 1, 1));
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlSimpleLinks:ToolClick"));
@@ -482,7 +482,7 @@ void ctlSimpleLinks::ToolClick(QObject* tool) {
 
 void ctlSimpleLinks::ToolDropDown(QObject* tool, int, int) {
     try {
-        const QStringList fields = zyl::vbText(zyl::GetProperty(tool, QStringLiteral("TagVariant"))).split(QLatin1Char(';'));
+        const QStringList fields = zyl::objectAs<IActiveTool>(tool)->TagVariant().split(QLatin1Char(';'));
         if (fields.size() < 4 || !m_toolBars) return;
         zyl::CallByName(m_toolBars.get(), QStringLiteral("PopupMenu"), QVariantList{fields.at(3)});
     } catch (...) {

@@ -3,6 +3,8 @@
 // workspace; a local file the file component reports ready is opened with the desktop's
 // program for it, after the checks below.
 #include "ctlSimpleLinks.h"
+#include "IHostServices.h"
+#include "IHostedComponent.h"
 
 #include "modSimpleLinks.h"
 
@@ -79,8 +81,7 @@ void ctlSimpleLinks::ShowViewFileDlg() { RaiseHostMethod(QStringLiteral("ShowLin
 
 std::shared_ptr<QObject> ctlSimpleLinks::newFileComponent() {
     const std::shared_ptr<QObject> file = simpleLinksCreate(kFileProgId);
-    zyl::SetProperty(file.get(), QStringLiteral("Host"), zyl::vbObject(Host()));
-    zyl::SetProperty(file.get(), QStringLiteral("Comm"), zyl::vbObject(Comm()));
+    zyl::handHostAndComm(file.get(), Host(), Comm());
     return file;
 }
 
@@ -162,7 +163,7 @@ bool ctlSimpleLinks::runToolKit(const QString& member, bool needRow) {
         keyValues = zyl::vbArray(zyl::VbArray());
     }
     const std::shared_ptr<QObject> kit = simpleLinksCreate(kToolKitProgId);
-    zyl::SetProperty(kit.get(), QStringLiteral("CallingClass"), zyl::vbObject(this));
+    zyl::handCallingClass(kit.get(), this);
     zyl::CallByName(kit.get(), member, QVariantList{m_objectType, keyNames, keyValues});
     zyl::setMousePointer(0);
     return true;

@@ -120,9 +120,10 @@ void ctlSimpleLinks::UpdateItemCustmerLink() {
         AddToBuffer(QStringLiteral("LINK_TYPE"), QStringLiteral("RELATED_CUSTOMER"));
         AddToBuffer(QStringLiteral("LINKED_OBJECT"), QStringLiteral("CUSTOMER"));
         std::shared_ptr<QObject> dialog = zyl::CreateObject(QStringLiteral("zyldialog.Iclsdialog"));
-        zyl::SetProperty(dialog.get(), QStringLiteral("CallingClass"), zyl::vbObject(this));
-        zyl::SetProperty(dialog.get(), QStringLiteral("Buffer"), QVariant::fromValue(m_buffer));
-        const bool confirmed = zyl::CBool(zyl::dialogHost(dialog.get()).Showdialog(QStringLiteral("ITEM_CUSTOMER")));
+        Iclsdialog& host = zyl::dialogHost(dialog.get());
+        host.setCallingClass(this);
+        host.setBuffer(m_buffer);
+        const bool confirmed = zyl::CBool(host.Showdialog(QStringLiteral("ITEM_CUSTOMER")));
         if (confirmed) Refresh(true);
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlSimpleLinks:UpdateItemCustmerLink"));

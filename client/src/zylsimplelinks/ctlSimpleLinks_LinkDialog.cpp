@@ -2,6 +2,7 @@
 // host's "RELATED_ITEM" page; the selected rows on the clipboard as a link source or a copy;
 // the find window over the grid; the attributes of the revision named in a history row.
 #include "ctlSimpleLinks.h"
+#include "IHostServices.h"
 #include "ObjectAs.h"
 #include "IObjectDefinitions.h"
 
@@ -87,7 +88,7 @@ bool ctlSimpleLinks::ShowItemDocLinkDlg() {
         AddToBuffer(QStringLiteral("PRM_MODE"), QStringLiteral("UPDATE"));
         QObject* hostDef = nullptr;
         try {
-            if (QObject* host = Host()) hostDef = zyl::toObject(zyl::GetProperty(host, QStringLiteral("objOBJ_def")));
+            if (QObject* host = Host()) hostDef = zyl::hostObjDef(host);
         } catch (...) {
             zyl::logSkippedStep(lcSimpleLinks(), "ctlSimpleLinks:ShowItemDocLinkDlg", QStringLiteral("the host's object definitions"));
         }
@@ -98,9 +99,10 @@ bool ctlSimpleLinks::ShowItemDocLinkDlg() {
         AddToBuffer(QStringLiteral("LINK_TYPE"), link);
         AddToBuffer(QStringLiteral("LINKED_OBJECT"), m_objectType);
         std::shared_ptr<QObject> dialog = zyl::CreateObject(QStringLiteral("zyldialog.iclsdialog"));
-        zyl::SetProperty(dialog.get(), QStringLiteral("CallingClass"), zyl::vbObject(this));
-        zyl::SetProperty(dialog.get(), QStringLiteral("Buffer"), QVariant::fromValue(m_buffer));
-        return zyl::CBool(zyl::dialogHost(dialog.get()).Showdialog(QStringLiteral("RELATED_ITEM")));
+        Iclsdialog& host = zyl::dialogHost(dialog.get());
+        host.setCallingClass(this);
+        host.setBuffer(m_buffer);
+        return zyl::CBool(host.Showdialog(QStringLiteral("RELATED_ITEM")));
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlSimpleLinks:ShowItemDocLinkDlg"));
         return false;

@@ -81,7 +81,7 @@ bool ctlSimpleLinks::Refresh(bool) {
         return true;
     }
     try {
-        zyl::SetProperty(Cbars(), QStringLiteral("ToolBar"), zyl::vbObject(m_toolBars.get()));
+        zyl::tabCommandBars(Cbars()).setToolBar(m_toolBars.get());
         zyl::setMousePointer(11);
         if (m_attrs) {
             m_attrs->setObjectType(m_objectType);
@@ -346,7 +346,7 @@ void ctlSimpleLinks::SetToolbarState(const QString& strState) {
     });
     step("tool bar", [&] {
         cbars = Cbars();
-        zyl::SetProperty(cbars, QStringLiteral("ToolBar"), zyl::vbObject(m_toolBars.get()));
+        zyl::tabCommandBars(cbars).setToolBar(m_toolBars.get());
     });
     auto toggle = [&](const QString& mainStatus, const QString& status) {
         step("state", [&] {

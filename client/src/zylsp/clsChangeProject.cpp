@@ -1,4 +1,5 @@
 #include "clsChangeProject.h"
+#include "IHostServices.h"
 #include "ICommWrapper.h"
 #include "ObjectAs.h"
 #include "IRequest.h"
@@ -29,7 +30,7 @@ clsChangeProject::clsChangeProject() = default;
 clsChangeProject::~clsChangeProject() = default;
 
 QString clsChangeProject::resText(const QString& key) const {
-    QObject* res = m_host ? zyl::toObject(zyl::GetProperty(m_host.data(), QStringLiteral("objSharedRes"))) : nullptr;
+    QObject* res = m_host ? zyl::hostSharedRes(m_host.data()) : nullptr;
     return res ? zyl::resText(res, key) : key;
 }
 
@@ -71,7 +72,7 @@ QString clsChangeProject::BuildChangeProjectRequest(const QString& methodName, c
             projectPart += QStringLiteral("<Object%1 ID='PROJECT' TYPE='PARAM_ARRAY'><id>%2</id></Object%1>")
                                .arg(i)
                                .arg(zyl::xmlEncode(once[i]));
-        QObject* request = zyl::toObject(zyl::GetProperty(m_host.data(), QStringLiteral("objRequest")));
+        QObject* request = zyl::hostRequest(m_host.data());
         if (!request) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The host has no request builder."));
         const zyl::Collection selection = zyl::IsCollection(m_values) ? zyl::toCollection(m_values) : zyl::Collection();
         QString running;
@@ -123,7 +124,7 @@ bool clsChangeProject::SendRequestToServer(const QString& request) {
                 const zyl::Collection selection = zyl::IsCollection(m_values) ? zyl::toCollection(m_values) : zyl::Collection();
                 if (selection.Count() >= 2 && zyl::IsArray(selection.item(2)))
                     firstKey = zyl::toArray(selection.item(2)).toStringList().value(0);
-                QObject* res = zyl::toObject(zyl::GetProperty(m_host.data(), QStringLiteral("objSharedRes")));
+                QObject* res = zyl::hostSharedRes(m_host.data());
                 text = zyl::resText(res, QStringLiteral("MSG_CANNOT_CHANGE_OWNERSHIP"), {resText(QStringLiteral("LBL_") + m_spaceObject), firstKey});
                 title = QStringLiteral("TITLE_CANNOT_CHANGE_OWNERSHIP");
             } else if (messageCode == QLatin1String("W-000028-AUTH-OBSOLETE")) {

@@ -1,4 +1,5 @@
 #include "clsModSpace.h"
+#include "IHostServices.h"
 #include "ObjectAs.h"
 #include "IRequest.h"
 
@@ -61,7 +62,7 @@ QString clsModSpace::workspaceInfo(const QString& fileName, const QStringList& m
 
 // "SelkoQuery" of every modification's identifier (the identifier is not empty).
 QStringList clsModSpace::queryModifications() {
-    QObject* request = zyl::toObject(zyl::GetProperty(m_host.data(), QStringLiteral("objRequest")));
+    QObject* request = zyl::hostRequest(m_host.data());
     const QString idField = QStringLiteral("MODIFICATION.MODIFICATION_ID");
     zyl::VbArray fields = zyl::VbArray::make2(0, 0, 0, 0);  // the select fields: one row per field
     fields.set(0, 0, idField);

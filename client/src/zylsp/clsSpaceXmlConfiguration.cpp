@@ -1,4 +1,5 @@
 #include "clsSpaceXmlConfiguration.h"
+#include "IHostServices.h"
 #include "ObjectAs.h"
 #include "IObjectDefinitions.h"
 
@@ -720,7 +721,7 @@ QObject* clsSpaceXmlConfiguration::workspaceHost() const {
     if (auto* workspace = qobject_cast<ctlWorkspace*>(m_workspace.data()))
         return workspace->Host();
     try {
-        return zyl::toObject(zyl::GetProperty(m_workspace.data(), QStringLiteral("Host")));
+        return zyl::PluginCaller(m_workspace.data()).host();
     } catch (const zyl::VbError& e) {
         zyl::logSkippedStep(zyl::lcWorkspace(), "clsSpaceXmlConfiguration:workspaceHost",
                             QStringLiteral("the host of the workspace"), e);
@@ -733,7 +734,7 @@ QVariant clsSpaceXmlConfiguration::getObjectKeys(const QString& objectType) {
         QObject* host = workspaceHost();
         if (!host)
             return QVariant();
-        const QVariant objDef = zyl::GetProperty(host, QStringLiteral("objOBJ_def"));
+        const QVariant objDef = zyl::vbObject(zyl::hostObjDef(host));
         return zyl::objectAs<IObjectDefinitions>(zyl::toObject(objDef))->getObjectKeys(objectType);
     } catch (const zyl::VbError& e) {
         zyl::logSkippedStep(zyl::lcWorkspace(), "clsSpaceXmlConfiguration:getObjectKeys",

@@ -1,4 +1,5 @@
 #include "ctlMainPane.h"
+#include "IHostServices.h"
 #include "ResourceTexts.h"
 
 #include <QRegularExpression>
@@ -247,7 +248,7 @@ void ctlMainPane::buildTreeWith(const QString& strSpaceObject, qsizetype replyLe
     zyl::BusyPointer busy;
     try {
         clsGridWrapper wrapper;
-        wrapper.setResource(zyl::toObject(zyl::GetProperty(host(), QStringLiteral("objSharedRes"))));
+        wrapper.setResource(zyl::hostSharedRes(host()));
         zyl::FlexGridModel* g = m_grid->model();
         bool addRows = true;
         if (g->Row() == 0) {
@@ -361,7 +362,7 @@ void ctlMainPane::setNodeAttributes(zyl::XmlNode& element, const zyl::XmlNode& l
 void ctlMainPane::AddChild(const QString& strXml) {
     try {
         clsGridWrapper wrapper;
-        wrapper.setResource(zyl::toObject(zyl::GetProperty(host(), QStringLiteral("objSharedRes"))));
+        wrapper.setResource(zyl::hostSharedRes(host()));
         const QString type = spaceObject();
         // FORMULA and MATERIAL children are not added (their rows come from whole-tree fills).
         if (type == QLatin1String("ITEM") || type == QLatin1String("DOC") || type == QLatin1String("EO") ||
@@ -376,7 +377,7 @@ void ctlMainPane::AddChild(const QString& strXml) {
 
 void ctlMainPane::ReplaceNodeInGrid(const QString& strXml) {
     clsGridWrapper wrapper;
-    wrapper.setResource(zyl::toObject(zyl::GetProperty(host(), QStringLiteral("objSharedRes"))));
+    wrapper.setResource(zyl::hostSharedRes(host()));
     const QString type = spaceObject();
     const QVariant keys = ws()->getKeysForObject(type);
     const QVariant values = getValuesFromTree(keys);
@@ -674,7 +675,7 @@ void ctlMainPane::myProperties() {
 }
 
 void ctlMainPane::Setfont() {
-    QObject* res = zyl::toObject(zyl::GetProperty(host(), QStringLiteral("objSharedRes")));
+    QObject* res = zyl::hostSharedRes(host());
     const auto text = [res](const char* key) {
         return zyl::resText(res, QString::fromLatin1(key));
     };

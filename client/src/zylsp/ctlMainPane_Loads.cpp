@@ -2,6 +2,7 @@
 // multi-object tree (the object's attributes, its row at the top and its folders).
 
 #include "ctlMainPane.h"
+#include "IHostServices.h"
 #include "IObjectDefinitions.h"
 #include "ObjectAs.h"
 #include "IRequest.h"
@@ -52,7 +53,7 @@ zyl::VbError loadsError(const std::exception& e) {
 clsGridWrapper* ctlMainPane::mowGrid() {
     if (!m_mowGrid) {
         m_mowGrid = std::make_unique<clsGridWrapper>();
-        m_mowGrid->setResource(zyl::toObject(zyl::GetProperty(host(), QStringLiteral("objSharedRes"))));
+        m_mowGrid->setResource(zyl::hostSharedRes(host()));
     }
     return m_mowGrid.get();
 }
@@ -118,7 +119,7 @@ void ctlMainPane::addCollectionRows(const QString& type, const QString& reply) {
     if (!known.contains(type))
         return;
     clsGridWrapper wrapper;
-    wrapper.setResource(zyl::toObject(zyl::GetProperty(host(), QStringLiteral("objSharedRes"))));
+    wrapper.setResource(zyl::hostSharedRes(host()));
     QVariant keysValues = QVariant::fromValue<QObject*>(ws()->KeysValues());
     wrapper.addNodesToMain(m_grid, m_grid->model()->Row(), reply, pictureOf(type), keysValues);
 }
@@ -144,7 +145,7 @@ bool ctlMainPane::RefreshCollection(const QVariant& fields, QString& status) {
         const QString objects =
             QStringLiteral("<OBJECTS>") + utils.getSeletedFieldsXml(fields, object, false) + elements + QStringLiteral("</OBJECTS>");
         clsXmlWrapper xml;
-        IclsRequest* request = zyl::objectAs<IclsRequest>(zyl::toObject(zyl::GetProperty(host(), QStringLiteral("objRequest"))));
+        IclsRequest* request = zyl::objectAs<IclsRequest>(zyl::hostRequest(host()));
         request->setparams(QStringLiteral("<PARAMS><LINK_CRITERIA>") + xml.xmlEncode(w->getObjectCriteria(object)) +
                          QStringLiteral("</LINK_CRITERIA></PARAMS>"));
         request->setobjects(objects);
@@ -180,14 +181,14 @@ bool ctlMainPane::RefreshAttachedMP(bool bRestore) {
             restoreValues = getValuesFromTree(restoreKeys);
         }
         ClearMainPane();
-        IObjectDefinitions* objDef = zyl::objectAs<IObjectDefinitions>(zyl::toObject(zyl::GetProperty(host(), QStringLiteral("objOBJ_def"))));
+        IObjectDefinitions* objDef = zyl::objectAs<IObjectDefinitions>(zyl::hostObjDef(host()));
         const QVariant taskKeys = objDef->getObjectKeys(QStringLiteral("EO_USER_TASK"));
         const QVariant fields = w->getFieldsForRequest(QStringLiteral("MAIN"));
         clsUtils utils;
         const QString objects = utils.getObjectsXmlForQueryLinksByKeys(QStringLiteral("EO_USER_TASK"), fields, taskKeys,
                                                                        w->property("m_arrAttachedValues"),
                                                                        QStringLiteral("RELATED_") + object);
-        IclsRequest* request = zyl::objectAs<IclsRequest>(zyl::toObject(zyl::GetProperty(host(), QStringLiteral("objRequest"))));
+        IclsRequest* request = zyl::objectAs<IclsRequest>(zyl::hostRequest(host()));
         request->setobjects(objects);
         const QString text = request->buildrequest(QStringLiteral("QueryTaskRelatedObjects"));
         QString status, failure;
@@ -212,7 +213,7 @@ bool ctlMainPane::RefreshAttachedMP(bool bRestore) {
         bool result = false;
         if (bRestore) {
             clsGridWrapper wrapper;
-            wrapper.setResource(zyl::toObject(zyl::GetProperty(host(), QStringLiteral("objSharedRes"))));
+            wrapper.setResource(zyl::hostSharedRes(host()));
             result = wrapper.SelectObjectRowInGrid(m_grid, restoreKeys, restoreValues);
         }
         ModGeneral::UnlockWindowUpdates();
@@ -234,7 +235,7 @@ QString ctlMainPane::queryMowObject(const QVariant& fields, QString& status, QSt
     ctlWorkspace* w = ws();
     const QString object = spaceObject();
     clsXmlWrapper xml;
-    IclsRequest* request = zyl::objectAs<IclsRequest>(zyl::toObject(zyl::GetProperty(host(), QStringLiteral("objRequest"))));
+    IclsRequest* request = zyl::objectAs<IclsRequest>(zyl::hostRequest(host()));
     request->setparams(QStringLiteral("<PARAMS><LINK_CRITERIA>") + xml.xmlEncode(w->getObjectCriteria(object)) +
                      QStringLiteral("</LINK_CRITERIA></PARAMS>"));
     clsKeysValue* root = w->keysValuesList()->member(1);

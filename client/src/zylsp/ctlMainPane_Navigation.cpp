@@ -4,6 +4,7 @@
 // the property pane.
 
 #include "ctlMainPane.h"
+#include "IHostServices.h"
 #include "IObjectDefinitions.h"
 #include "ObjectAs.h"
 #include "IRequest.h"
@@ -327,13 +328,13 @@ QString ctlMainPane::GetNextLevelForFolder(const QString& strParentType, const Q
                                            const QString& strObjectType) {
     ctlWorkspace* w = ws();
     QObject* h = host();
-    IclsRequest* request = zyl::objectAs<IclsRequest>(zyl::toObject(zyl::GetProperty(h, QStringLiteral("objRequest"))));
+    IclsRequest* request = zyl::objectAs<IclsRequest>(zyl::hostRequest(h));
     QString result;
     const zyl::XmlNode cols =
         spaceNode(QStringLiteral("//SPACE/COMPONENTS/MAIN/") + strObjectType.toUpper() + QStringLiteral("/GRID_COLS"));
     const QVariant fields =
         zyl::CallByName(w->objUI_Def(), QStringLiteral("getFieldsForRequest"), {QVariant::fromValue(cols)});
-    IObjectDefinitions* objDef = zyl::objectAs<IObjectDefinitions>(zyl::toObject(zyl::GetProperty(h, QStringLiteral("objOBJ_def"))));
+    IObjectDefinitions* objDef = zyl::objectAs<IObjectDefinitions>(zyl::hostObjDef(h));
     const QVariant keys = objDef->getObjectKeys(strParentType);
     const QVariant values = getValuesFromTree(keys, parentObjectRow(m_grid->model()->Row()));
     clsXmlWrapper xml;
@@ -440,7 +441,7 @@ QString ctlMainPane::treeQuery(qint16 intLevels, const QVariant& addFields, bool
         const QString criteria = withCriteria ? QStringLiteral("<PARAMS><LINK_CRITERIA>") + xml.xmlEncode(w->getObjectCriteria(object)) +
                                                     QStringLiteral("</LINK_CRITERIA></PARAMS>")
                                               : kNavNoCriteria;
-        IclsRequest* request = zyl::objectAs<IclsRequest>(zyl::toObject(zyl::GetProperty(host(), QStringLiteral("objRequest"))));
+        IclsRequest* request = zyl::objectAs<IclsRequest>(zyl::hostRequest(host()));
         request->setparams(params);
         request->setparams(criteria);
         request->setobjects(objects);
@@ -481,7 +482,7 @@ int ctlMainPane::firstKeyColumn() {
 
 void ctlMainPane::SelectRow(const QString& sKey) {
     clsGridWrapper wrapper;
-    wrapper.setResource(zyl::toObject(zyl::GetProperty(host(), QStringLiteral("objSharedRes"))));
+    wrapper.setResource(zyl::hostSharedRes(host()));
     zyl::FlexGridModel* g = m_grid->model();
     const int col = firstKeyColumn();
     if (col < 0)
@@ -523,7 +524,7 @@ void ctlMainPane::GetKeysLabelsValuesForTree(const QString& ObjectType, QVariant
     Q_UNUSED(Object_KeysLabels);
     try {
         clsGridWrapper wrapper;
-        wrapper.setResource(zyl::toObject(zyl::GetProperty(host(), QStringLiteral("objSharedRes"))));
+        wrapper.setResource(zyl::hostSharedRes(host()));
         wrapper.IGetObjectKeysValues(m_grid, m_grid->model()->Row(), ObjectType, Object_Keys, Object_Values);
         if (m_grid->model()->Row() < 1)
             Object_Values = zyl::vbNull();

@@ -3,6 +3,7 @@
 // the date at which the structure is shown.
 
 #include "ctlMainPane.h"
+#include "IHostServices.h"
 #include "ObjectAs.h"
 #include "IRequest.h"
 
@@ -170,7 +171,7 @@ bool ctlMainPane::Refresh(bool bRestore) {
                 bool found = false;
                 if (!treeWasEmpty) {
                     clsGridWrapper wrapper;
-                    wrapper.setResource(zyl::toObject(zyl::GetProperty(host(), QStringLiteral("objSharedRes"))));
+                    wrapper.setResource(zyl::hostSharedRes(host()));
                     if (!restoreToKeys.isNull())
                         found = wrapper.SelectObjectRowInGrid(m_grid, restoreToKeys, restoreToValues);
                     if (!found)
@@ -224,7 +225,7 @@ bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
     clsXmlWrapper xml;
     const QString objects = utils.getObjectsXmlByKeys(object, fields, keys, values, QStringLiteral("IN_OBJECT"));
     const QString method = object == QLatin1String("EO") ? QStringLiteral("SelkoQueryTreeEo") : QStringLiteral("SelkoQueryEffectiveTree");
-    IclsRequest* request = zyl::objectAs<IclsRequest>(zyl::toObject(zyl::GetProperty(h, QStringLiteral("objRequest"))));
+    IclsRequest* request = zyl::objectAs<IclsRequest>(zyl::hostRequest(h));
     auto* comm = qobject_cast<clsCommWrapper2*>(w->ZYLCommWrapper());
     if (!comm)
         zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The workspace has no communication wrapper"));
@@ -467,7 +468,7 @@ QVariant ctlMainPane::rootEffectivity(const QString& today) {
     QObject* h = host();
     const QString object = spaceObject();
     clsKeysValue* root = w->keysValuesList()->member(1);
-    QObject* request = zyl::toObject(zyl::GetProperty(h, QStringLiteral("objRequest")));
+    QObject* request = zyl::hostRequest(h);
     const QString objects = zyl::vbText(zyl::CallByName(request, QStringLiteral("getObjectsXmlForQueryByKeys"),
                                                         {object, QStringLiteral("ALL"), root->Keys(), root->Values()}));
     IclsRequest* builder = zyl::objectAs<IclsRequest>(request);

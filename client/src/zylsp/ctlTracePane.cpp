@@ -1,4 +1,5 @@
 #include "ctlTracePane.h"
+#include "IHostServices.h"
 
 #include "clsSpaceXmlConfiguration.h"
 #include "ctlMainPane.h"
@@ -235,7 +236,7 @@ void ctlTracePane::MyResize() {
 bool ctlTracePane::Refresh(bool bRestore) {
     try {
         clsGridWrapper wrapper;
-        wrapper.setResource(zyl::toObject(zyl::GetProperty(ws()->Host(), QStringLiteral("objSharedRes"))));
+        wrapper.setResource(zyl::hostSharedRes(ws()->Host()));
         if (!zyl::CBool(ws()->getSpaceVisibilityComponent(QStringLiteral("TRACEPANEL"))))
             return false;
         const QString remembered = bRestore ? RowID() : QString();
@@ -285,7 +286,7 @@ bool ctlTracePane::Refresh(bool bRestore) {
 void ctlTracePane::RefreshGrid(zyl::FlexGrid* grid, QString& strResult) {
     try {
         clsGridWrapper wrapper;
-        wrapper.setResource(zyl::toObject(zyl::GetProperty(ws()->Host(), QStringLiteral("objSharedRes"))));
+        wrapper.setResource(zyl::hostSharedRes(ws()->Host()));
         strResult.clear();
         const zyl::XmlNode columnsNode = traceSpaceNode(ws(), QStringLiteral("/SPACE/COMPONENTS/TRACEPANEL/GRID_COLS"));
         const QVariant node = columnsNode.isNull() ? zyl::vbNothing() : QVariant::fromValue(columnsNode);

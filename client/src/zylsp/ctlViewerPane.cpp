@@ -1,4 +1,5 @@
 #include "ctlViewerPane.h"
+#include "IHostServices.h"
 
 #include "ModGeneral.h"
 #include "modEnvironment.h"
@@ -141,8 +142,8 @@ qint32 ctlViewerPane::myHwnd() const {
 // text of the pane is read where the pane ignores errors).
 QString ctlViewerPane::res(const QString& key) const {
     try {
-        QObject* host = m_workspace ? zyl::toObject(zyl::GetProperty(m_workspace.data(), QStringLiteral("Host"))) : nullptr;
-        const QVariant shared = host ? zyl::GetProperty(host, QStringLiteral("objSharedRes")) : QVariant();
+        QObject* host = m_workspace ? zyl::PluginCaller(m_workspace.data()).host() : nullptr;
+        const QVariant shared = host ? zyl::vbObject(zyl::hostSharedRes(host)) : QVariant();
         if (!zyl::toObject(shared))
             return key;
         return zyl::resText(shared, key);

@@ -18,6 +18,9 @@
 #include "IViewType.h"
 #include "InterfaceOf.h"
 
+#include "IHostServices.h"
+#include "IWorkspaceControl.h"
+
 #include <QHash>
 #include <QPointer>
 #include <QString>
@@ -29,6 +32,8 @@
 
 class clsCommWrapper2;
 class clsUI_DefWrapper;
+class IPropertyPane;
+class IWorkspaceDialogs;
 class clsActions;
 class clsCbarsWrapper;
 class IActiveTool;
@@ -48,8 +53,9 @@ class ctlTracePane;
 class ctlViewerPane;
 class clsCommandFrame;
 
-class ctlWorkspace : public QWidget {
+class ctlWorkspace : public QWidget, public IPluginCaller, public IWorkspaceControl {
     Q_OBJECT
+    Q_INTERFACES(IPluginCaller IWorkspaceControl)
     // The commands an action table may name as "InternalAction" (clsActions.h): the public
     // members without required arguments. Each area adds its own line.
     Q_CLASSINFO("zylActions",
@@ -202,7 +208,7 @@ public:
 
     // ---- Workspace parameters (none of them reports an error) ----------------------------
     zyl::Collection& Buffer() { return m_buffer; }
-    QVariant BufferValue() const;
+    QVariant BufferValue() const override;
     void setBufferValue(const QVariant& buffer);
     Q_INVOKABLE void SetWorkspaceParam(const QString& name, const QVariant& value);
     Q_INVOKABLE void RemoveWorkspaceParam(const QString& name);
@@ -255,10 +261,10 @@ public:
     clsSpaceXmlConfiguration* configuration();
     QString MainType() const { return m_strMainType; }
     void setMainType(const QString& mainType) { m_strMainType = mainType; }
-    QString SpaceType() const { return m_strSpaceType; }
-    void setSpaceType(const QString& spaceType) { m_strSpaceType = spaceType; }
-    QString KEY() const { return m_strKey; }
-    void setKEY(const QString& key) { m_strKey = key; }
+    QString SpaceType() const override { return m_strSpaceType; }
+    void setSpaceType(const QString& spaceType) override { m_strSpaceType = spaceType; }
+    QString KEY() const override { return m_strKey; }
+    void setKEY(const QString& key) override { m_strKey = key; }
     qint32 revisionOption() const { return m_lngRevisionOption; }
     void setRevisionOption(qint32 option) { m_lngRevisionOption = option; }
     bool NewSpace() const { return m_bNewSpace; }
@@ -274,14 +280,15 @@ public:
     void setObjectValuesRoot(const QVariant& values) { m_vObjectValuesRoot = values; }
 
     // ---- Properties with behaviour ---------------------------------------------------------
-    QString FileFullPath() const { return m_strFileName; }
+    QString FileFullPath() const override { return m_strFileName; }
     void setFileFullPath(const QString& path) { m_strFileFullPath = path; }
-    QObject* Host() const { return m_objHost; }
-    void setHost(QObject* host);
-    bool IsDirty() const { return m_bIsDirty; }
+    QObject* Host() const override { return m_objHost; }
+    void setHost(QObject* host) override;
+    bool IsDirty() const override { return m_bIsDirty; }
     void setIsDirty(bool dirty);
     QString CommClassID();
     QObject* ZYLCommWrapper();
+    QObject* PluginComm() override { return ZYLCommWrapper(); }
     void setZYLCommWrapper(QObject* wrapper);
     QVariant cPcComm();
     bool IsActive() const { return true; }
@@ -294,10 +301,10 @@ public:
     bool spaceComponentShown(const QString& component);
     bool enableWorkSpace() const { return isEnabled(); }
     void setEnableWorkSpace(bool enable);
-    QString SpaceCaption();
+    QString SpaceCaption() override;
     // The resource key of the workspace's icon ("ICO_STRUCTURE", "ICO_COLLECTION", "BMP_MOW").
     QString spaceIconKey() const;
-    QVariant SpaceIcon();
+    QVariant SpaceIcon() override;
     void setSpaceIcon(const QVariant& picture) { m_picSpaceIcon = picture; }
     QString UserName();
     QObject* myParent() const;
@@ -337,7 +344,7 @@ public:
     static qint32 dayNumberOf(const QString& dateText);
     QString dtmEffectiveDateAsString();
     QVariant SSActiveToolBars1();
-    void setSSActiveToolBars1(const QVariant& holders);
+    void setSSActiveToolBars1(const QVariant& holders) override;
     qint32 myHwnd();
     // The workspace's window, whose id myHwnd gives: the control's own window. (The original's
     // form field was never set by anything, so it gave Nothing; the window myHwnd names stands
@@ -446,9 +453,9 @@ public:
     // ---- Loading (ctlWorkspace_Load.cpp) --------------------------------------------------
     // Opens the workspace a workspace-info document ("ZYL_WORKSPACE_INFO") describes: its
     // file or template, the space document, the main pane, the roots. True when it is open.
-    Q_INVOKABLE bool Load(const QString& xmlWorkspaceInfo);
+    Q_INVOKABLE bool Load(const QString& xmlWorkspaceInfo) override;
     // Reloads the tree when the workspace has roots; False when a step after it fails.
-    Q_INVOKABLE bool loadData();
+    Q_INVOKABLE bool loadData() override;
     // Empties the tree and forgets the root objects.
     Q_INVOKABLE void ClearMainPane();
     Q_INVOKABLE void BeforeLoad(const QString& SpaceType) { Q_UNUSED(SpaceType); }
@@ -488,15 +495,15 @@ public:
     Q_INVOKABLE void SaveWorkspaceAsTemplate();
     Q_INVOKABLE void SaveAttachedWorkSpaceAsTemplate();
     Q_INVOKABLE void SaveModificationSpace();
-    Q_INVOKABLE void Save();
+    Q_INVOKABLE void Save() override;
     Q_INVOKABLE void SaveAs();
     Q_INVOKABLE void SaveAsTemplate();
-    Q_INVOKABLE void RestoreWindow() {}
-    Q_INVOKABLE void CloseWorkspace();
-    Q_INVOKABLE QString fullSpaceCaption();
+    Q_INVOKABLE void RestoreWindow() override {}
+    Q_INVOKABLE void CloseWorkspace() override;
+    Q_INVOKABLE QString fullSpaceCaption() override;
     // The caption with the mode and date, without the out-of-date mark.
     QString spaceCaptionOfMode();
-    Q_INVOKABLE void CleanUp();
+    Q_INVOKABLE void CleanUp() override;
     // True once the workspace has been cleaned up (its window closed it). A command that
     // closed its own workspace (a refresh whose user declined the other mode, say) still runs
     // on the held control when the window has gone: it stops here instead of reaching for
@@ -534,6 +541,7 @@ public:
     void placePropertyPane();
     Q_INVOKABLE void LoadPropPane();
     Q_INVOKABLE void LoadPropPaneWithoutBuildToolbar();
+    void handPropPaneObject(IPropertyPane& pane, bool fullLoad);
     Q_INVOKABLE bool RefreshPropPane(const QVariant& bRestore = QVariant(), const QVariant& RefreshReason = QVariant());
     Q_INVOKABLE void ParentValuesForPropPane();
     Q_INVOKABLE void EnabledPropertyPane(bool bMode);
@@ -699,9 +707,9 @@ public:
     // ---- Commands and tool states (ctlWorkspace_Commands.cpp, ctlWorkspace_ToolStates.cpp,
     // ctlWorkspace_ToolBars.cpp, clsCommandFrame) ----
     // Tool-bar events forwarded by the workspace window (and the modification-space window).
-    Q_INVOKABLE void SSActiveToolBars1_ToolClick(QObject* Tool);
-    Q_INVOKABLE void SSActiveToolBars1_ToolDropDown(QObject* Tool, float ScreenX = 0, float ScreenY = 0);
-    Q_INVOKABLE void SSActiveToolBars1_ComboCloseUp(qint16 index, QObject* Tool);
+    Q_INVOKABLE void SSActiveToolBars1_ToolClick(QObject* Tool) override;
+    Q_INVOKABLE void SSActiveToolBars1_ToolDropDown(QObject* Tool, float ScreenX = 0, float ScreenY = 0) override;
+    Q_INVOKABLE void SSActiveToolBars1_ComboCloseUp(qint16 index, QObject* Tool) override;
     // Shows the menu of a menu tool with its tools' states for the current selection.
     Q_INVOKABLE void PopupMenu(QObject* Tool);
     // Runs the action of the action table named by the identifier, and the refresh that
@@ -1121,9 +1129,9 @@ private:
     // way out; an error shown as the critical-error report of the place.
     void runSave(const QString& place, const std::function<void()>& body);
     void saveAsTemplate(const QString& place);
-    QObject* dialogs();
+    IWorkspaceDialogs& dialogs();
     // Find, customisation, export and revisions (ctlWorkspace_Customize.cpp).
-    bool takeCustomizedDocument(QObject* dialog, zyl::XmlDocument& document);
+    bool takeCustomizedDocument(const QVariant& handed, zyl::XmlDocument& document);
     zyl::XmlDocument spaceDocumentCopy();
     void deleteCachedGridLayouts();
     // A resource text of the host's shared resources with placeholder values (ctlWorkspace_Erp.cpp).

@@ -6,6 +6,7 @@
 // request built here; the commands refresh the workspace afterwards.
 
 #include "ctlWorkspace.h"
+#include "IHostServices.h"
 #include "IObjectDefinitions.h"
 #include "ObjectAs.h"
 #include "IRequest.h"
@@ -542,8 +543,9 @@ bool ctlWorkspace::ShowItemLinkDlg() {
         const std::shared_ptr<QObject> dialog = ModGeneral::CreateComponent(QStringLiteral("zyldialog.iclsdialog"));
         if (!dialog)
             return false;
-        zyl::SetProperty(dialog.get(), QStringLiteral("Buffer"), BufferValue());
-        return zyl::CBool(zyl::dialogHost(dialog.get()).Showdialog(QStringLiteral("ITEM_LINK")));
+        Iclsdialog& host = zyl::dialogHost(dialog.get());
+        host.setBuffer(m_buffer);
+        return zyl::CBool(host.Showdialog(QStringLiteral("ITEM_LINK")));
     } catch (...) {
         zyl::setMousePointer(0);
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlWorkspace:ShowItemLinkDlg"));
@@ -610,7 +612,7 @@ void ctlWorkspace::copyBom() {
     const std::shared_ptr<QObject> component = ModGeneral::CreateComponent(QStringLiteral("zylfunccopybom.IclsfuncCopyBom"));
     if (!component)
         return;
-    zyl::SetProperty(component.get(), QStringLiteral("CallingClass"), zyl::vbObject(this));
+    zyl::handCallingClass(component.get(), this);
     QVariantList args{zyl::vbCollection(list)};
     zyl::CallByName(component.get(), QStringLiteral("copyBom"), args);
 }

@@ -152,8 +152,7 @@ QString ctlWorkspace::currentPropertyTab() {
 
 // The document a dialog hands back: a copy the workspace may take over, or Nothing when it
 // is not a space document (the user is told; the workspace keeps its own).
-bool ctlWorkspace::takeCustomizedDocument(QObject* dialog, zyl::XmlDocument& document) {
-    const QVariant handed = zyl::GetProperty(dialog, QStringLiteral("XmlDomDoc"));
+bool ctlWorkspace::takeCustomizedDocument(const QVariant& handed, zyl::XmlDocument& document) {
     zyl::XmlDocument changed;
     bool ok = false;
     if (handed.canConvert<zyl::XmlDocument>()) {
@@ -196,29 +195,28 @@ void ctlWorkspace::CustomizeWorkSpace(const QString& strCustTabID, const QString
     std::shared_ptr<QObject> dialog;
     try {
         dialog = zyl::CreateObject(QStringLiteral("zylCust.CustomizeWS"));
-        QObject* d = dialog.get();
-        ICustomizeWorkspace& customizer = zyl::customizeWorkspace(d);
+        ICustomizeWorkspace& customizer = zyl::customizeWorkspace(dialog.get());
         auto* uiDef = qobject_cast<clsUI_DefWrapper*>(objUI_Def());
-        zyl::SetProperty(d, QStringLiteral("UIxmlString"), uiDef ? uiDef->XmlString() : QString());
-        zyl::SetProperty(d, QStringLiteral("objViewType"), objViewTypeValue());
-        zyl::SetProperty(d, QStringLiteral("PdmObject"), SpaceObject());
-        zyl::SetProperty(d, QStringLiteral("isattached"), m_strSpaceType.toUpper().contains(QLatin1String("ATTACH")));
-        zyl::SetProperty(d, QStringLiteral("SpaceType"), m_strMainType);
-        zyl::SetProperty(d, QStringLiteral("CurrentXmlDom"), configuration()->xmlOptSpace().xml());
-        zyl::SetProperty(d, QStringLiteral("XmlDomDoc"), QVariant::fromValue(spaceDocumentCopy()));
-        zyl::SetProperty(d, QStringLiteral("SpaceLayout"), getLayout());
+        customizer.setUIxmlString(uiDef ? uiDef->XmlString() : QString());
+        customizer.setobjViewType(objViewTypeValue());
+        customizer.setPdmObject(SpaceObject());
+        customizer.setisattached(m_strSpaceType.toUpper().contains(QLatin1String("ATTACH")));
+        customizer.setSpaceType(m_strMainType);
+        customizer.setCurrentXmlDom(configuration()->xmlOptSpace().xml());
+        customizer.setXmlDomDoc(QVariant::fromValue(spaceDocumentCopy()));
+        customizer.setSpaceLayout(getLayout());
         const QString effectiveDate = m_mainPane->getEffectivityDate();
         const QVariant selected = collSelectedObjects();
         // The first selected object only when there is one: a list of key names alone has no
         // second item.
         if (!zyl::IsNothing(selected) && zyl::CLng(zyl::GetProperty(selected, QStringLiteral("Count"))) >= 2) {
             const zyl::Collection objects = zyl::toCollection(selected);
-            zyl::SetProperty(d, QStringLiteral("ObjectKeys"), objects.item(1));
-            zyl::SetProperty(d, QStringLiteral("ObjectValues"), objects.item(2));
+            customizer.setObjectKeys(objects.item(1));
+            customizer.setObjectValues(objects.item(2));
         }
         customizer.Show(strCustTabID, ssTabId);
         zyl::XmlDocument changed;
-        if (!zyl::CBool(zyl::GetProperty(d, QStringLiteral("ChangeMade"))) || !takeCustomizedDocument(d, changed)) {
+        if (!customizer.ChangeMade() || !takeCustomizedDocument(customizer.XmlDomDoc(), changed)) {
             customizer.CloseMe();
         } else {
             if (zyl::CBool(hostValue("SaveLayout")))
@@ -251,16 +249,15 @@ void ctlWorkspace::PersonalizeModSpace(const QString& strCustTabID, const QStrin
     std::shared_ptr<QObject> dialog;
     try {
         dialog = zyl::CreateObject(QStringLiteral("zylCust.CustomizeWS"));
-        QObject* d = dialog.get();
-        ICustomizeWorkspace& customizer = zyl::customizeWorkspace(d);
-        zyl::SetProperty(d, QStringLiteral("PdmObject"), SpaceObject());
-        zyl::SetProperty(d, QStringLiteral("SpaceType"), m_strMainType);
-        zyl::SetProperty(d, QStringLiteral("CurrentXmlDom"), configuration()->xmlOptSpace().xml());
-        zyl::SetProperty(d, QStringLiteral("XmlDomDoc"), QVariant::fromValue(spaceDocumentCopy()));
-        zyl::SetProperty(d, QStringLiteral("SpaceLayout"), getLayout());
+        ICustomizeWorkspace& customizer = zyl::customizeWorkspace(dialog.get());
+        customizer.setPdmObject(SpaceObject());
+        customizer.setSpaceType(m_strMainType);
+        customizer.setCurrentXmlDom(configuration()->xmlOptSpace().xml());
+        customizer.setXmlDomDoc(QVariant::fromValue(spaceDocumentCopy()));
+        customizer.setSpaceLayout(getLayout());
         customizer.Show(strCustTabID, ssTabId);
         zyl::XmlDocument changed;
-        if (!zyl::CBool(zyl::GetProperty(d, QStringLiteral("ChangeMade"))) || !takeCustomizedDocument(d, changed)) {
+        if (!customizer.ChangeMade() || !takeCustomizedDocument(customizer.XmlDomDoc(), changed)) {
             customizer.CloseMe();
         } else {
             configuration()->setXmlOptSpace(changed);
@@ -290,10 +287,10 @@ void ctlWorkspace::ShowCustGenMain() {
     std::shared_ptr<QObject> dialog;
     try {
         dialog = zyl::CreateObject(QStringLiteral("zylcust.IclsCustomizeTL"));
-        QObject* d = dialog.get();
+        ICustomizeColumns& columns = zyl::customizeColumns(dialog.get());
         auto* uiDef = qobject_cast<clsUI_DefWrapper*>(objUI_Def());
-        zyl::SetProperty(d, QStringLiteral("UIxmlString"), uiDef ? uiDef->XmlString() : QString());
-        zyl::SetProperty(d, QStringLiteral("XmlDomDoc"), QVariant::fromValue(spaceDocumentCopy()));
+        columns.setUIxmlString(uiDef ? uiDef->XmlString() : QString());
+        columns.setXmlDomDoc(QVariant::fromValue(spaceDocumentCopy()));
         // The columns of the object type under MAIN are a multi-object tree's; every other
         // workspace keeps its columns in MAIN/GRID_COLS itself (which the main pane shows), where
         // the type's path finds nothing and the command could only say there were no columns.
@@ -301,9 +298,9 @@ void ctlWorkspace::ShowCustGenMain() {
         const zyl::XmlDocument space = configuration()->xmlOptSpace();
         if (space.selectSingleNode(xpath).isNull() && !space.selectSingleNode(QStringLiteral("//SPACE/COMPONENTS/MAIN/GRID_COLS")).isNull())
             xpath = QStringLiteral("//SPACE/COMPONENTS/MAIN/GRID_COLS");
-        zyl::customizeColumns(d).Show(xpath, QString());
+        columns.Show(xpath, QString());
         zyl::XmlDocument changed;
-        if (zyl::CBool(zyl::GetProperty(d, QStringLiteral("ChangeMade"))) && takeCustomizedDocument(d, changed)) {
+        if (columns.ChangeMade() && takeCustomizedDocument(columns.XmlDomDoc(), changed)) {
             configuration()->setXmlOptSpace(changed);
             deleteCachedGridLayouts();
             setSpaceObject(configuration()->getSpaceObject());

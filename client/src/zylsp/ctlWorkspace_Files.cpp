@@ -5,6 +5,7 @@
 // the program it came from.
 
 #include "ctlWorkspace.h"
+#include "IHostedComponent.h"
 
 #include "ctlViewerPane.h"
 
@@ -69,8 +70,7 @@ void ctlWorkspace::runFileCommand(const QString& operation, const QString& route
         if (m_objFile) {
             QObject* file = m_objFile.get();
             filesConnectProgEvent(file, this);
-            zyl::SetProperty(file, QStringLiteral("Host"), zyl::vbObject(Host()));
-            zyl::SetProperty(file, QStringLiteral("Comm"), zyl::vbObject(ZYLCommWrapper()));
+            zyl::handHostAndComm(file, Host(), ZYLCommWrapper());
             const QString type = SpaceObject();
             const QVariant done = zyl::CallByName(
                 file, operation, QVariantList{selectedObjectKeys(), selectedObjectValues(), 0, type, route, QStringLiteral("BP")});
@@ -142,8 +142,7 @@ void ctlWorkspace::linksFileCommand(const QString& strXml, const QString& operat
         if (m_objFile) {
             QObject* file = m_objFile.get();
             filesConnectProgEvent(file, this);
-            zyl::SetProperty(file, QStringLiteral("Host"), zyl::vbObject(Host()));
-            zyl::SetProperty(file, QStringLiteral("Comm"), zyl::vbObject(ZYLCommWrapper()));
+            zyl::handHostAndComm(file, Host(), ZYLCommWrapper());
             zyl::CallByName(file, operation,
                             QVariantList{zyl::vbArray(zyl::VbArray::fromList(names)),
                                          zyl::vbArray(zyl::VbArray::fromList(values)), 0, type, filesRouteFor(type),

@@ -4,6 +4,7 @@
 // The same routines serve the commands that link the selected source.
 
 #include "ctlWorkspace.h"
+#include "IHostServices.h"
 #include "ObjectAs.h"
 #include "IObjectDefinitions.h"
 
@@ -72,7 +73,7 @@ bool linkThroughPlugin(ctlWorkspace* workspace, const char* place, const QString
 // The link name between two types of a kind ("CHILD_LINKS", "REFERENCE_LINK").
 static QString linkRoutineLinkBetween(QObject* host, const QString& parentType, const QString& childType, const QString& kind) {
     IObjectDefinitions* definitions =
-        zyl::objectAs<IObjectDefinitions>(zyl::toObject(zyl::GetProperty(host, QStringLiteral("objOBJ_def"))));
+        zyl::objectAs<IObjectDefinitions>(zyl::hostObjDef(host));
     return zyl::CStr(definitions->getLinkBetween2Obj(parentType, childType, kind));
 }
 

@@ -3,6 +3,7 @@
 // selected row, local to its bill-of-material line or global.
 
 #include "ctlWorkspace.h"
+#include "IHostServices.h"
 
 #include "ctlMainPane.h"
 
@@ -39,7 +40,7 @@ ChosenObjects chooseObjects(ctlWorkspace* ws, const QString& kind, bool withExtr
     const std::shared_ptr<QObject> chooser = ModGeneral::CreateComponent(kDirectLinkId);
     if (!chooser) return chosen;
     chosen.created = true;
-    zyl::SetProperty(chooser.get(), QStringLiteral("CallingClass"), zyl::vbObject(ws));
+    zyl::handCallingClass(chooser.get(), ws);
     ModGeneral::SetMousePointer(0);
     QVariantList args{kind, QVariant(), QVariant(), QString()};
     if (withExtra) args << QString();

@@ -5,6 +5,7 @@
 // commands change that list and refresh the panes, which rebuild the tree from it.
 
 #include "ctlWorkspace.h"
+#include "IHostServices.h"
 
 #include "frmClipboard.h"
 
@@ -482,7 +483,7 @@ void ctlWorkspace::AddExistingToCollection() {
         const std::shared_ptr<QObject> dialog = ModGeneral::CreateComponent(QString::fromLatin1(kNewObjDirectLink));
         if (!dialog)
             return;
-        zyl::SetProperty(dialog.get(), QStringLiteral("CallingClass"), zyl::vbObject(this));
+        zyl::handCallingClass(dialog.get(), this);
         ModGeneral::SetMousePointer(0);
         QVariantList args{QVariant()};
         if (!zyl::CBool(zyl::CallByName(dialog.get(), QStringLiteral("ShowAddToCollection"), args)))

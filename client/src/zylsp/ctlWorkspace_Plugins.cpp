@@ -4,6 +4,7 @@
 // component, operation and arguments and reads the result members it needs.
 
 #include "ctlWorkspace.h"
+#include "IHostServices.h"
 
 #include "ModGeneral.h"
 
@@ -68,7 +69,7 @@ ctlWorkspace::PluginCall ctlWorkspace::callFunctionPlugin(const QString& progId,
         return call;
     }
     call.created = true;
-    zyl::SetProperty(plugin.get(), QStringLiteral("CallingClass"), zyl::vbObject(this));
+    zyl::handCallingClass(plugin.get(), this);
     call.done = zyl::CBool(zyl::CallByName(plugin.get(), operation, args));
     call.LastResult = pluginMember(plugin.get(), "LastResult");
     call.collObjects = pluginMember(plugin.get(), "collObjects");

@@ -88,41 +88,40 @@ void ctlWorkspace::placePropertyPane() {
 // The label is set with the parent object, which the original left to the next refresh: a pane
 // shown after the user had chosen another row while it was hidden named the row of the last
 // refresh above the tabs of the chosen one.
+// What both loads hand the container, in this order: the space's "TABS" node, (a full load) the
+// communication wrapper, the Host, the selected object (its type, key names and values), (a full
+// load outside a multi-object tree) the pane's label, and the space's caption.
+void ctlWorkspace::handPropPaneObject(IPropertyPane& pane, bool fullLoad) {
+    const zyl::XmlNode tabs =
+        configuration()->xmlOptSpace().selectSingleNode(QStringLiteral("//SPACE/COMPONENTS/PROPERTYPANEL/TABS"));
+    pane.setTabsNode(tabs.isNull() ? zyl::vbObject(nullptr) : QVariant::fromValue(tabs));
+    if (fullLoad)
+        pane.setComm(ZYLCommWrapper());
+    pane.setHost(Host());
+    pane.setParentType(SpaceObject());
+    pane.setParentKeys(selectedObjectKeys());
+    pane.setParentValues(selectedObjectValues());
+    if (fullLoad && m_strSpaceType != QLatin1String("MULTI_OBJECT_TREE"))
+        pane.setPaneLabel(propPaneLabel());
+    pane.setSpaceCaption(SpaceCaption());
+}
+
 void ctlWorkspace::LoadPropPane() {
     QObject* container = propPaneRequired(propertyPane());
     zyl::SetProperty(container, QStringLiteral("Visible"), true);
-    const zyl::XmlNode tabs =
-        configuration()->xmlOptSpace().selectSingleNode(QStringLiteral("//SPACE/COMPONENTS/PROPERTYPANEL/TABS"));
-    zyl::SetProperty(container, QStringLiteral("TabsNode"),
-                     tabs.isNull() ? zyl::vbObject(nullptr) : QVariant::fromValue(tabs));
-    zyl::SetProperty(container, QStringLiteral("Comm"), zyl::vbObject(ZYLCommWrapper()));
-    zyl::SetProperty(container, QStringLiteral("Host"), zyl::vbObject(Host()));
-    zyl::SetProperty(container, QStringLiteral("ParentType"), SpaceObject());
-    zyl::SetProperty(container, QStringLiteral("ParentKeys"), selectedObjectKeys());
-    zyl::SetProperty(container, QStringLiteral("ParentValues"), selectedObjectValues());
-    if (m_strSpaceType != QLatin1String("MULTI_OBJECT_TREE"))
-        zyl::SetProperty(container, QStringLiteral("PaneLabel"), propPaneLabel());
-    zyl::SetProperty(container, QStringLiteral("SpaceCaption"), SpaceCaption());
+    IPropertyPane& pane = zyl::propertyPaneOf(container);
+    handPropPaneObject(pane, true);
     const QVariant params = getWorkspaceParams();
     if (zyl::IsCollection(params))
-        zyl::SetProperty(container, QStringLiteral("Params"), params);
-    zyl::SetProperty(container, QStringLiteral("InWorkspace"), true);
-    zyl::propertyPaneOf(container).InitPane();
+        pane.setParams(zyl::toCollection(params));
+    pane.setInWorkspace(true);
+    pane.InitPane();
     emit Load();
 }
 
 void ctlWorkspace::LoadPropPaneWithoutBuildToolbar() {
-    QObject* container = propPaneRequired(propertyPane());
-    const zyl::XmlNode tabs =
-        configuration()->xmlOptSpace().selectSingleNode(QStringLiteral("//SPACE/COMPONENTS/PROPERTYPANEL/TABS"));
-    zyl::SetProperty(container, QStringLiteral("TabsNode"),
-                     tabs.isNull() ? zyl::vbObject(nullptr) : QVariant::fromValue(tabs));
-    zyl::SetProperty(container, QStringLiteral("Host"), zyl::vbObject(Host()));
-    zyl::SetProperty(container, QStringLiteral("ParentType"), SpaceObject());
-    zyl::SetProperty(container, QStringLiteral("ParentKeys"), selectedObjectKeys());
-    zyl::SetProperty(container, QStringLiteral("ParentValues"), selectedObjectValues());
-    zyl::SetProperty(container, QStringLiteral("SpaceCaption"), SpaceCaption());
-    IPropertyPane& pane = zyl::propertyPaneOf(container);
+    IPropertyPane& pane = zyl::propertyPaneOf(propPaneRequired(propertyPane()));
+    handPropPaneObject(pane, false);
     pane.InitPane(false);
     pane.ReloadTabs();
     emit Load();
@@ -139,34 +138,32 @@ bool ctlWorkspace::RefreshPropPane(const QVariant& bRestore, const QVariant& Ref
         IPropertyPane& pane = zyl::propertyPaneOf(container);
         propPaneTrace("Start Refresh PropertyPane");
         if (m_strSpaceType != QLatin1String("MULTI_OBJECT_TREE")) {
-            zyl::SetProperty(container, QStringLiteral("PaneLabel"), propPaneLabel());
-            zyl::SetProperty(container, QStringLiteral("ParentType"), SpaceObject());
-            zyl::SetProperty(container, QStringLiteral("ParentKeys"), selectedObjectKeys());
-            zyl::SetProperty(container, QStringLiteral("ParentValues"), selectedObjectValues());
+            zyl::propertyPaneOf(container).setPaneLabel(propPaneLabel());
+            zyl::propertyPaneOf(container).setParentType(SpaceObject());
+            zyl::propertyPaneOf(container).setParentKeys(selectedObjectKeys());
+            zyl::propertyPaneOf(container).setParentValues(selectedObjectValues());
             const bool changed =
-                viewTypeChanged(zyl::GetProperty(container, QStringLiteral("Params")), m_objViewType.data());
+                viewTypeChanged(QVariant::fromValue(zyl::propertyPaneOf(container).Params()), m_objViewType.data());
             const QVariant params = getWorkspaceParams();
             if (zyl::IsCollection(params))
-                zyl::SetProperty(container, QStringLiteral("Params"), params);
+                zyl::propertyPaneOf(container).setParams(zyl::toCollection(params));
             if (changed)
                 pane.ReloadTabs();
             pane.Refresh();
         } else {
             if (getValueFromMainTree(QStringLiteral("FLAGS.NODE_TYPE")) != QLatin1String("FOLDER_NODE")) {
-                zyl::SetProperty(container, QStringLiteral("ParentType"),
-                                 getValueFromMainTree(QStringLiteral("FLAGS.OBJECT_TYPE")));
-                const QString type = zyl::CStr(zyl::GetProperty(container, QStringLiteral("ParentType")));
-                zyl::SetProperty(container, QStringLiteral("ParentKeys"), getKeysForObject(type));
-                zyl::SetProperty(container, QStringLiteral("ParentValues"),
-                                 getValuesFromTree(zyl::GetProperty(container, QStringLiteral("ParentKeys"))));
+                zyl::propertyPaneOf(container).setParentType(getValueFromMainTree(QStringLiteral("FLAGS.OBJECT_TYPE")));
+                const QString type = zyl::propertyPaneOf(container).ParentType();
+                zyl::propertyPaneOf(container).setParentKeys(getKeysForObject(type));
+                zyl::propertyPaneOf(container).setParentValues(getValuesFromTree(zyl::propertyPaneOf(container).ParentKeys()));
             } else {
-                zyl::SetProperty(container, QStringLiteral("ParentType"), QString());
-                zyl::SetProperty(container, QStringLiteral("ParentKeys"), QString());
-                zyl::SetProperty(container, QStringLiteral("ParentValues"), QString());
+                zyl::propertyPaneOf(container).setParentType(QString());
+                zyl::propertyPaneOf(container).setParentKeys(QString());
+                zyl::propertyPaneOf(container).setParentValues(QString());
             }
             const QVariant params = getWorkspaceParams();
             if (zyl::IsCollection(params))
-                zyl::SetProperty(container, QStringLiteral("Params"), params);
+                zyl::propertyPaneOf(container).setParams(zyl::toCollection(params));
             pane.Refresh();
         }
         ModGeneral::UnlockWindowUpdates();
@@ -180,12 +177,12 @@ bool ctlWorkspace::RefreshPropPane(const QVariant& bRestore, const QVariant& Ref
 
 void ctlWorkspace::ParentValuesForPropPane() {
     QObject* container = propPaneRequired(propertyPane());
-    zyl::SetProperty(container, QStringLiteral("ParentKeys"), selectedObjectKeys());
-    zyl::SetProperty(container, QStringLiteral("ParentValues"), selectedObjectValues());
+    zyl::propertyPaneOf(container).setParentKeys(selectedObjectKeys());
+    zyl::propertyPaneOf(container).setParentValues(selectedObjectValues());
 }
 
 void ctlWorkspace::EnabledPropertyPane(bool bMode) {
-    zyl::SetProperty(propPaneRequired(propertyPane()), QStringLiteral("PaneEnabled"), bMode);
+    zyl::propertyPaneOf(propPaneRequired(propertyPane())).setPaneEnabled(bMode);
 }
 
 void ctlWorkspace::PrintAttributesTab() {

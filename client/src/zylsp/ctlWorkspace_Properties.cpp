@@ -2,6 +2,7 @@
 // read the host.
 
 #include "ctlWorkspace.h"
+#include "IHostServices.h"
 
 #include "clsTraceComm.h"
 
@@ -31,7 +32,7 @@ QVariant ctlWorkspace::hostValue(const char* name) {
 void ctlWorkspace::setHost(QObject* host) {
     m_objHost = host;
     if (host && !ModGeneral::SharedRes())
-        ModGeneral::SetSharedRes(zyl::toObject(zyl::GetProperty(host, QStringLiteral("objSharedRes"))));
+        ModGeneral::SetSharedRes(zyl::hostSharedRes(host));
 }
 
 void ctlWorkspace::setIsDirty(bool dirty) {

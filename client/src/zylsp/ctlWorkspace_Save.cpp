@@ -19,6 +19,7 @@
 
 #include "Dispatch.h"
 #include "IPropertyPane.h"
+#include "IWorkspaceDialogs.h"
 #include "Logging.h"
 #include "Variant.h"
 #include "VbError.h"
@@ -63,11 +64,11 @@ void ctlWorkspace::RaiseWorkspaceEvent(const QString& strKey, const QString& str
     emit WorkspaceEvent(workspaceEventText(strKey, strAction));
 }
 
-QObject* ctlWorkspace::dialogs() {
+IWorkspaceDialogs& ctlWorkspace::dialogs() {
     QObject* d = zyl::toObject(hostValue("Dialogs"));
     if (!d)
         zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The host has no workspace dialogs"));
-    return d;
+    return zyl::workspaceDialogs(d);
 }
 
 // The engineering-order types of the rows in an "EO" workspace; nothing otherwise.
@@ -97,17 +98,17 @@ void ctlWorkspace::runSave(const QString& place, const std::function<void()>& bo
 void ctlWorkspace::SaveWorkSpace() {
     if (m_bNewSpace) {
         // A new workspace has no file yet: the save-as dialog names one.
-        QObject* d = dialogs();
-        zyl::SetProperty(d, QStringLiteral("WorkspaceType"), m_strSpaceType);
-        zyl::SetProperty(d, QStringLiteral("WorkspaceName"), configuration()->SpaceFilePathName());
+        IWorkspaceDialogs& d = dialogs();
+        d.setWorkspaceType(m_strSpaceType);
+        d.setWorkspaceName(configuration()->SpaceFilePathName());
         SaveWorkSpaceAs();
         return;
     }
     runSave(QStringLiteral("ctlWorkspace:SaveWorkSpace"), [this] {
         saveTrace(QStringLiteral("Start Save Workspace"), QStringLiteral("SaveWorkSpace"));
-        QObject* d = dialogs();
-        zyl::SetProperty(d, QStringLiteral("WorkspaceType"), m_strSpaceType);
-        zyl::SetProperty(d, QStringLiteral("WorkspaceName"), configuration()->SpaceFilePathName());
+        IWorkspaceDialogs& d = dialogs();
+        d.setWorkspaceType(m_strSpaceType);
+        d.setWorkspaceName(configuration()->SpaceFilePathName());
         emit ChangeTitle();
         m_mainPane->SaveMainPane();
         QVariant eoTypes;
@@ -124,15 +125,14 @@ void ctlWorkspace::SaveWorkSpace() {
 
 void ctlWorkspace::SaveWorkSpaceAs() {
     runSave(QStringLiteral("ctlWorkspace:SaveWorkSpaceAs"), [this] {
-        QObject* d = dialogs();
-        zyl::SetProperty(d, QStringLiteral("WorkspaceType"), m_strSpaceType);
-        zyl::SetProperty(d, QStringLiteral("WorkspaceName"),
-                         m_bNewSpace ? SpaceCaption() : configuration()->SpaceFilePathName());
+        IWorkspaceDialogs& d = dialogs();
+        d.setWorkspaceType(m_strSpaceType);
+        d.setWorkspaceName(m_bNewSpace ? SpaceCaption() : configuration()->SpaceFilePathName());
         ModGeneral::SetMousePointer(0);
-        if (!zyl::CBool(zyl::CallByName(d, QStringLiteral("ShowSave"))))
+        if (!d.ShowSave())
             return;
         ModGeneral::SetMousePointer(11);
-        const QString name = saveDialogValue(zyl::vbText(zyl::GetProperty(d, QStringLiteral("xmlResult"))),
+        const QString name = saveDialogValue(d.xmlResult(),
                                              QStringLiteral("//ZYL_DIALOG/WORKSPACE_NAME"));
         clsSpaceXmlConfiguration* space = configuration();
         const QString previousPath = space->SpaceFilePathName();
@@ -165,14 +165,14 @@ void ctlWorkspace::SaveWorkSpaceAs() {
 // Both template commands: the save-as-template dialog, the template stored, "SAVE" raised.
 void ctlWorkspace::saveAsTemplate(const QString& place) {
     runSave(place, [this] {
-        QObject* d = dialogs();
-        zyl::SetProperty(d, QStringLiteral("WorkspaceType"), m_strSpaceType);
-        zyl::SetProperty(d, QStringLiteral("WorkspaceName"), configuration()->SpaceFilePathName());
+        IWorkspaceDialogs& d = dialogs();
+        d.setWorkspaceType(m_strSpaceType);
+        d.setWorkspaceName(configuration()->SpaceFilePathName());
         ModGeneral::SetMousePointer(0);
-        if (!zyl::CBool(zyl::CallByName(d, QStringLiteral("ShowSaveAsTemplate"))))
+        if (!d.ShowSaveAsTemplate())
             return;
         ModGeneral::SetMousePointer(11);
-        const QString result = zyl::vbText(zyl::GetProperty(d, QStringLiteral("xmlResult")));
+        const QString result = d.xmlResult();
         const QString name = saveDialogValue(result, QStringLiteral("//ZYL_DIALOG/WORKSPACE_NAME"));
         const bool allProjects = saveDialogValue(result, QStringLiteral("//ALL_PROJECTS")) == QLatin1String("1");
         configuration()->saveTemplateFile(name, allProjects);

@@ -8,6 +8,7 @@
 // The authorization only shapes the interface; the server checks every request itself.
 
 #include "ctlWorkspace.h"
+#include "IHostServices.h"
 #include "ObjectAs.h"
 #include "IObjectDefinitions.h"
 
@@ -612,7 +613,7 @@ bool ctlWorkspace::mainRowSelectedForTools() {
 // selected row's type in a multi-object tree) to the type; false when they cannot be read.
 bool ctlWorkspace::hasReferenceLinkTo(const QString& type) {
     try {
-        QObject* definitions = zyl::toObject(zyl::GetProperty(Host(), QStringLiteral("objOBJ_def")));
+        QObject* definitions = zyl::hostObjDef(Host());
         if (!definitions)
             return false;
         return !zyl::vbText(zyl::objectAs<IObjectDefinitions>(definitions)->getLinkBetween2Obj(SpaceObject(), type, QStringLiteral("REFERENCE_LINK")))

@@ -8,6 +8,7 @@
 // (ctlWorkspace_Navigation.cpp) of this control, IsNodeRoot of the main pane.
 
 #include "ctlWorkspace.h"
+#include "IHostServices.h"
 #include "ICommWrapper.h"
 #include "ObjectAs.h"
 #include "IRequest.h"
@@ -333,7 +334,7 @@ void versionsStoreParams(ctlWorkspace* ws, const QVariant& keys, const QVariant&
     ws->SetWorkspaceParam(QStringLiteral("OBJECT_TYPE"), ws->SpaceObject());
     QObject* host = ws->Host();
     ws->SetWorkspaceParam(QStringLiteral("RESOURCE_OBJ"),
-                          host ? zyl::GetProperty(host, QStringLiteral("objSharedRes")) : zyl::vbObject(nullptr));
+                          host ? zyl::vbObject(zyl::hostSharedRes(host)) : zyl::vbObject(nullptr));
 }
 
 }  // namespace
@@ -424,7 +425,7 @@ void ctlWorkspace::ChangeModeByAction(const QString& strAction, const QVariant& 
     QObject* host = Host();
     if (!host || !zyl::CBool(zyl::GetProperty(host, QStringLiteral("OpenChildInNewWS"))))
         return;
-    QObject* res = zyl::toObject(zyl::GetProperty(host, QStringLiteral("objSharedRes")));
+    QObject* res = zyl::hostSharedRes(host);
     const QString text = versionsText(
         zyl::resText(res, QStringLiteral("MSG_OPEN_CHCK_OUT_OBJ_IN_WIP_WS"), {strObjType}));
     const QString title = versionsText(
@@ -605,7 +606,7 @@ bool ctlWorkspace::UndoCheckOutObjectOld(const QString& objectType, const QVaria
         SetWorkspaceParam(QStringLiteral("OBJECT_TYPE"), objectType);
         QObject* host = Host();
         SetWorkspaceParam(QStringLiteral("RESOURCE_OBJ"),
-                          host ? zyl::GetProperty(host, QStringLiteral("objSharedRes")) : zyl::vbObject(nullptr));
+                          host ? zyl::vbObject(zyl::hostSharedRes(host)) : zyl::vbObject(nullptr));
         QVariantList args{reply};
         const PluginCall call = callFunctionPlugin(QString::fromLatin1(kVersionsProgId), QStringLiteral("UndoCheckOutObject"), args);
         reply = versionsText(args.value(0));

@@ -4,6 +4,8 @@
 // complete, the change of the effective date, the workflow editor and the errors viewer.
 
 #include "ctlWorkspace.h"
+#include "IHostedComponent.h"
+#include "IWorkflowEditor.h"
 #include "ObjectAs.h"
 #include "IAttributesDialog.h"
 #include "IRequest.h"
@@ -612,7 +614,7 @@ void ctlWorkspace::DispatchTOBP() {
         else if (type == QLatin1String("FORMULA")) title = strResString2(QStringLiteral("LBL_DISPATACH_FORMULA_TO_BP"));
         else if (type == QLatin1String("MATERIAL")) title = strResString2(QStringLiteral("LBL_DISPATACH_MATERIAL_TO_BP"));
         if (!title.isEmpty())
-            zyl::SetProperty(m_objAttrs.get(), QStringLiteral("Caption"), title);
+            zyl::attributesDialog(m_objAttrs.get()).setCaption(title);
         const QStringList keys = eoflow::arrayTexts(getKeysForObject(type)).mid(0, 2);
         const QStringList values = eoflow::arrayTexts(getValuesFromTree(getKeysForObject(type))).mid(0, 2);
         writeDispatchFile(keys, values, route, eoType);
@@ -630,23 +632,21 @@ void ctlWorkspace::DispatchTOBP() {
         }
         QVariant startWith = zyl::vbArray(presets);
         QString startedOrder;
-        const bool hasBuffer = m_objAttrs->metaObject()->indexOfProperty("Buffer") >= 0;
+        IAttributesDialog& dialog = zyl::attributesDialog(m_objAttrs.get());
         bool done = false;
         for (;;) {
-            if (hasBuffer) {
+            {
                 zyl::Collection buffer;
                 buffer.Add(startWith, QStringLiteral("OBJECT_VALUES"));
-                zyl::SetProperty(m_objAttrs.get(), QStringLiteral("Buffer"), QVariant::fromValue(buffer));
+                dialog.setBuffer(buffer);
             }
             // The dialog only collects the new order's values here: "CreateDispatch" below
             // makes the order, attaches the object and starts it in one transaction, so the
             // dialog must not create the order itself on OK (the order would exist twice, or
             // half made).
-            if (m_objAttrs->metaObject()->indexOfProperty("SaveOnOK") >= 0)
-                zyl::SetProperty(m_objAttrs.get(), QStringLiteral("SaveOnOK"), false);
-            zyl::attributesDialog(m_objAttrs.get())
-                .ShowByObject(QStringLiteral("EO"), 1, QStringLiteral("UI_ENABLED_CREATE"));
-            const QVariant attributes = zyl::GetProperty(m_objAttrs.get(), QStringLiteral("arrGridData"));
+            dialog.setSaveOnOK(false);
+            dialog.ShowByObject(QStringLiteral("EO"), 1, QStringLiteral("UI_ENABLED_CREATE"));
+            const QVariant attributes = dialog.arrGridData();
             if (!zyl::IsArray(attributes) || zyl::toArray(attributes).ubound(1) < zyl::toArray(attributes).lbound(1))
                 break;
             QString refusal;     // the server's sentence, shown here before the dialog opens again
@@ -689,15 +689,12 @@ void ctlWorkspace::DispatchTOBP() {
             }
             // A failed dispatch is said (the server's sentence, or the message of its code), then
             // the dialog opens again with the values given, to be sent again or cancelled: they
-            // are never lost with the dialog. (A component that takes no values to open with ends
-            // the command after the message.)
+            // are never lost with the dialog.
             if (done || !failed)
                 break;
             if (!refusal.isEmpty())
                 zyl::MsgBox(modUserText::ServerSentence(refusal), zyl::vb::OKOnly | zyl::vb::Exclamation,
                             title.isEmpty() ? strResString2(QStringLiteral("LBL_ZYL_TITLE")) : title);
-            if (!hasBuffer)
-                break;
             startWith = attributes;
         }
         if (done && zyl::CBool(hostValue("FullRefresh")))
@@ -739,7 +736,7 @@ void ctlWorkspace::onAttrsUserChoice(int* choice) {
 void ctlWorkspace::objAttrs_UserChoiceExecuted(int& choice) {
     if (choice != 2 || !m_objAttrs)
         return;
-    QObject* data = zyl::toObject(zyl::GetProperty(m_objAttrs.get(), QStringLiteral("objData")));
+    QObject* data = zyl::attributesDialog(m_objAttrs.get()).objData();
     if (!data)
         return;
     QObject* last = zyl::toObject(zyl::GetProperty(data, QStringLiteral("LastActionResponse")));
@@ -861,9 +858,8 @@ void ctlWorkspace::EditWorkflow() {
         const QString eoId = m_mainPane->getValueFromMainTreeByKey(QStringLiteral("EO.EO_ID"), scratch);
         const QString routeId = m_mainPane->getValueFromMainTreeByKey(QStringLiteral("EO.ROUTE_ID"), scratch);
         const QString status = m_mainPane->getValueFromMainTreeByKey(QStringLiteral("EO.STATUS"), scratch);
-        const QVariantList open{QString(), eoId, routeId, status};
         if (m_objWFEditor) {
-            zyl::CallByName(m_objWFEditor.get(), QStringLiteral("OpenWorkflow"), open);
+            zyl::workflowEditor(m_objWFEditor.get()).OpenWorkflow(QString(), eoId, routeId, status);
             return;
         }
         m_objWFEditor = ModGeneral::CreateComponent(QStringLiteral("zylwfeditor.clsWFEditor"));
@@ -871,12 +867,12 @@ void ctlWorkspace::EditWorkflow() {
             return;
         if (m_objWFEditor->metaObject()->indexOfSignal("UnloadEditor()") >= 0)
             connect(m_objWFEditor.get(), SIGNAL(UnloadEditor()), this, SLOT(objWFEditor_UnloadEditor()));
-        zyl::SetProperty(m_objWFEditor.get(), QStringLiteral("Host"), zyl::vbObject(Host()));
-        zyl::SetProperty(m_objWFEditor.get(), QStringLiteral("Comm"), zyl::vbObject(ZYLCommWrapper()));
-        if (zyl::CBool(zyl::CallByName(m_objWFEditor.get(), QStringLiteral("Initialize"), {UserType()}))) {
-            zyl::CallByName(m_objWFEditor.get(), QStringLiteral("OpenWorkflow"), open);
+        zyl::handHostAndComm(m_objWFEditor.get(), Host(), ZYLCommWrapper());
+        IWorkflowEditor& editor = zyl::workflowEditor(m_objWFEditor.get());
+        if (editor.Initialize(UserType())) {
+            editor.OpenWorkflow(QString(), eoId, routeId, status);
         } else {
-            zyl::CallByName(m_objWFEditor.get(), QStringLiteral("CloseEditor"));
+            editor.CloseEditor();
             m_objWFEditor.reset();
             zyl::MsgBox(QStringLiteral("unable to load zylWFEditor "));
         }
@@ -892,7 +888,7 @@ void ctlWorkspace::objWFEditor_UnloadEditor() {
     const std::shared_ptr<QObject> editor = std::move(m_objWFEditor);
     m_objWFEditor.reset();
     disconnect(editor.get(), nullptr, this, nullptr);
-    zyl::CallByName(editor.get(), QStringLiteral("CloseEditor"));
+    zyl::workflowEditor(editor.get()).CloseEditor();
 }
 
 // A viewer that cannot be created is reported once, by the creation's own box ("Unable to

@@ -1,4 +1,5 @@
 #include "frmChangeProject.h"
+#include "IHostServices.h"
 #include "ObjectAs.h"
 #include "IRequest.h"
 
@@ -80,7 +81,7 @@ bool frmChangeProject::chooseProjects(bool several, QStringList& projects) {
         const QString objects = QStringLiteral("<OBJECTS>") +
                                 utils.getObjByKeysAsXml(m_spaceObject, QVariant(), QVariant(), QStringLiteral("IN_OBJECT"), QString()) +
                                 QStringLiteral("</OBJECTS>");
-        QObject* request = zyl::toObject(zyl::GetProperty(m_owner->objHost(), QStringLiteral("objRequest")));
+        QObject* request = zyl::hostRequest(m_owner->objHost());
         if (!request) return false;
         IclsRequest* builder = zyl::objectAs<IclsRequest>(request);
         builder->setobjects(objects);

@@ -10,6 +10,7 @@
 #include "modEnvironment.h"
 
 #include "ICommandBars.h"
+#include "ObjectAs.h"
 
 #include "Automation.h"
 #include "Dispatch.h"
@@ -112,7 +113,7 @@ void frmModSpace::toolClick(QObject* tool) {
     enableWorkSpace(false);
     try {
         if (m_workspace) {
-            const QString tag = zyl::CStr(zyl::GetProperty(tool, QStringLiteral("TagVariant")));
+            const QString tag = zyl::objectAs<IActiveTool>(tool)->TagVariant();
             m_workspace->ButtonOperation(tag.split(QLatin1Char(';')).value(1));
         }
     } catch (...) {
@@ -129,7 +130,7 @@ void frmModSpace::toolDropDown(QObject* tool, int x, int y) {
         auto* bars = qobject_cast<IActiveToolBars*>(m_toolBars.get());
         if (!m_workspace || !bars)
             return;
-        const QString tag = zyl::CStr(zyl::GetProperty(tool, QStringLiteral("TagVariant")));
+        const QString tag = zyl::objectAs<IActiveTool>(tool)->TagVariant();
         const QString menu = tag.split(QLatin1Char(';')).value(3);
         if (menu.isEmpty())
             return;

@@ -1,6 +1,7 @@
 // frmReason: the reason of completing an engineering order.
 
 #include "frmReason.h"
+#include "IHostServices.h"
 
 #include "Dialogs.h"
 #include "Dispatch.h"
@@ -31,8 +32,7 @@ frmReason::frmReason(QWidget* parent) : QDialog(parent) {
 frmReason::~frmReason() = default;
 
 QString frmReason::res(const QString& key, const QVariantList& values) const {
-    const QVariant host = zyl::GetProperty(m_workspace.data(), QStringLiteral("Host"));
-    const QVariant shared = zyl::GetProperty(zyl::toObject(host), QStringLiteral("objSharedRes"));
+    const QVariant shared = zyl::vbObject(zyl::PluginCaller(m_workspace.data()).sharedRes());
     return zyl::resText(zyl::toObject(shared), key, values);
 }
 

@@ -397,17 +397,17 @@ void clsMainForm::InitTabs() {
         if (!container) return;
         const QStringList keys = Form()->GetColumnKeys();
         const QStringList values = Form()->GetRowValues();
-        zyl::SetProperty(container, QStringLiteral("TabsNode"), QVariant::fromValue(tabs));
-        zyl::SetProperty(container, QStringLiteral("ParentType"), QStringLiteral("EO_USER_TASK"));
+        zyl::propertyPaneOf(container).setTabsNode(QVariant::fromValue(tabs));
+        zyl::propertyPaneOf(container).setParentType(QStringLiteral("EO_USER_TASK"));
         // As arrays, the form the tabs read their parent's keys in (a list of texts reached
         // them as no array at all, and every tab stayed empty).
-        zyl::SetProperty(container, QStringLiteral("ParentKeys"), zyl::vbArray(zyl::VbArray::fromStrings(keys)));
-        zyl::SetProperty(container, QStringLiteral("ParentValues"), zyl::vbArray(zyl::VbArray::fromStrings(values)));
+        zyl::propertyPaneOf(container).setParentKeys(zyl::vbArray(zyl::VbArray::fromStrings(keys)));
+        zyl::propertyPaneOf(container).setParentValues(zyl::vbArray(zyl::VbArray::fromStrings(values)));
         zyl::Collection params;
         if (clsSharedRes* res = modTaskList::SharedRes()) params.Add(zyl::vbObject(res), QStringLiteral("OBJ_RESOURCE"));
         for (int i = 0; i < keys.size(); ++i)
             if (!keys[i].isEmpty() && !params.Exists(keys[i])) params.Add(values.value(i), keys[i]);
-        zyl::SetProperty(container, QStringLiteral("Params"), QVariant::fromValue(params));
+        zyl::propertyPaneOf(container).setParams(params);
         IPropertyPane& pane = zyl::propertyPaneOf(container);
         pane.InitPane(false);
         pane.Refresh();
@@ -420,10 +420,8 @@ void clsMainForm::refreshTabs() {
         QObject* container = Form()->tabsObject();
         if (!container || m_settingsRoot.selectSingleNode(QStringLiteral("//TABS")).isNull()) return;
         const bool none = TaskList()->Tasks().Count() == 0;
-        zyl::SetProperty(container, QStringLiteral("ParentKeys"),
-                         none ? QVariant(QString()) : zyl::vbArray(zyl::VbArray::fromStrings(Form()->GetColumnKeys())));
-        zyl::SetProperty(container, QStringLiteral("ParentValues"),
-                         none ? QVariant(QString()) : zyl::vbArray(zyl::VbArray::fromStrings(Form()->GetRowValues())));
+        zyl::propertyPaneOf(container).setParentKeys(none ? QVariant(QString()) : zyl::vbArray(zyl::VbArray::fromStrings(Form()->GetColumnKeys())));
+        zyl::propertyPaneOf(container).setParentValues(none ? QVariant(QString()) : zyl::vbArray(zyl::VbArray::fromStrings(Form()->GetRowValues())));
         // A tab without a parent keeps the rows it shows (it has nothing to ask for): once the
         // last task is answered the tabs are built again, empty, instead of listing the objects
         // of a task that is no longer in the list.
@@ -622,10 +620,11 @@ void clsMainForm::ChangeCurrentStep(const QString& method, bool refreshOnSoftFai
 void clsMainForm::Customize() {
     mainFormSurvive("clsMainForm:Customize", [&] {
         const std::shared_ptr<QObject> customizer = modTaskList::CreateComponent(QStringLiteral("zylcust.IclsCustomizeTL"));
-        zyl::SetProperty(customizer.get(), QStringLiteral("XmlDomDoc"), QVariant::fromValue(m_settingsRoot));
-        zyl::customizeColumns(customizer.get()).Show(QStringLiteral("//TASK_LIST/FIELDS"), m_customizeTitle);
-        if (zyl::CBool(zyl::GetProperty(customizer.get(), QStringLiteral("ChangeMade")))) {
-            const QVariant doc = zyl::GetProperty(customizer.get(), QStringLiteral("XmlDomDoc"));
+        ICustomizeColumns& columns = zyl::customizeColumns(customizer.get());
+        columns.setXmlDomDoc(QVariant::fromValue(m_settingsRoot));
+        columns.Show(QStringLiteral("//TASK_LIST/FIELDS"), m_customizeTitle);
+        if (columns.ChangeMade()) {
+            const QVariant doc = columns.XmlDomDoc();
             if (doc.metaType() == QMetaType::fromType<zyl::XmlDocument>()) m_settingsRoot = doc.value<zyl::XmlDocument>();
             SaveSettings();
             RefreshGrid();
@@ -636,14 +635,14 @@ void clsMainForm::Customize() {
 void clsMainForm::CustomizeWorkSpace() {
     mainFormGuard("clsMainForm:CustomizeWorkSpace", [&] {
         const std::shared_ptr<QObject> customizer = modTaskList::CreateComponent(QStringLiteral("zylCust.CustomizeWS"));
-        zyl::SetProperty(customizer.get(), QStringLiteral("CurrentXmlDom"), m_settingsRoot.xml());
-        zyl::SetProperty(customizer.get(), QStringLiteral("XmlDomDoc"), QVariant::fromValue(m_settingsRoot));
         ICustomizeWorkspace& dialog = zyl::customizeWorkspace(customizer.get());
+        dialog.setCurrentXmlDom(m_settingsRoot.xml());
+        dialog.setXmlDomDoc(QVariant::fromValue(m_settingsRoot));
         dialog.Show(QStringLiteral("CUST_TAB_GENERAL"));
-        if (!zyl::CBool(zyl::GetProperty(customizer.get(), QStringLiteral("ChangeMade")))) {
+        if (!dialog.ChangeMade()) {
             dialog.CloseMe();
         } else {
-            const QVariant doc = zyl::GetProperty(customizer.get(), QStringLiteral("XmlDomDoc"));
+            const QVariant doc = dialog.XmlDomDoc();
             if (doc.metaType() == QMetaType::fromType<zyl::XmlDocument>()) m_settingsRoot = doc.value<zyl::XmlDocument>();
             SaveSettings();
             RefreshGrid();

@@ -1,4 +1,8 @@
 #include "frmTaskList.h"
+#include "IHostServices.h"
+#include "IHostedComponent.h"
+#include "IPropertyPane.h"
+#include "IWorkflowEditor.h"
 
 #include "Automation.h"
 #include "Dialogs.h"
@@ -234,7 +238,7 @@ clsGridWrapper* frmTaskList::GridWrapper() {
 void frmTaskList::Form_Load() {
     if (m_tabs) {
         try {
-            zyl::SetProperty(m_tabs.get(), QStringLiteral("InWorkspace"), false);
+            zyl::propertyPaneOf(m_tabs.get()).setInWorkspace(false);
         } catch (const zyl::VbError& e) {
             zyl::logSkippedStep(lcTaskList(), "frmTaskList:Form_Load", QStringLiteral("the tabs' option"), e);
         }
@@ -289,8 +293,7 @@ void frmTaskList::ConnectHost() {
     try {
         m_host = zyl::CreateObject(kHostProgId);
         if (m_tabs) {
-            zyl::SetProperty(m_tabs.get(), QStringLiteral("Host"), zyl::vbObject(m_host.get()));
-            zyl::SetProperty(m_tabs.get(), QStringLiteral("Comm"), zyl::vbObject(Comm()));
+            zyl::handHostAndComm(m_tabs.get(), m_host.get(), Comm());
         }
     } catch (const zyl::VbError& e) {
         zyl::logSkippedStep(lcTaskList(), "frmTaskList:ConnectHost", QStringLiteral("the host"), e);
@@ -755,14 +758,14 @@ void frmTaskList::objWFEditor_UnloadEditor() {
     if (!m_wfEditor) return;
     const std::shared_ptr<QObject> editor = std::move(m_wfEditor);
     try {
-        zyl::CallByName(editor.get(), QStringLiteral("CloseEditor"));
+        zyl::workflowEditor(editor.get()).CloseEditor();
     } catch (const zyl::VbError& e) {
         zyl::logSkippedStep(lcTaskList(), "frmTaskList:objWFEditor_UnloadEditor", QStringLiteral("the editor's close"), e);
     }
 }
 
-// The workflow editor's members by the names its component publishes (Initialize,
-// OpenWorkflow, CloseEditor). Its initialisation takes the user type alone: the second value
+// The workflow editor through its interface (Initialize, OpenWorkflow, CloseEditor). Its
+// initialisation takes the user type alone: the second value
 // the window once handed by reference is one the editor never reads. A missing editor says
 // so and the window goes on.
 void frmTaskList::EditWorkflow() {
@@ -775,17 +778,15 @@ void frmTaskList::EditWorkflow() {
             m_wfEditor = modTaskList::CreateComponent(QStringLiteral("zylwfeditor.clsWFEditor"));
             if (m_wfEditor->metaObject()->indexOfSignal("UnloadEditor()") >= 0)
                 connect(m_wfEditor.get(), SIGNAL(UnloadEditor()), this, SLOT(objWFEditor_UnloadEditor()), Qt::QueuedConnection);
-            zyl::SetProperty(m_wfEditor.get(), QStringLiteral("Host"), zyl::vbObject(m_host.get()));
-            zyl::SetProperty(m_wfEditor.get(), QStringLiteral("Comm"), zyl::vbObject(Comm()));
-            const QVariantList args{m_host ? zyl::GetProperty(m_host.get(), QStringLiteral("UserType")) : QVariant(QString())};
-            const bool ok = zyl::CBool(zyl::CallByName(m_wfEditor.get(), QStringLiteral("Initialize"), args));
+            zyl::handHostAndComm(m_wfEditor.get(), m_host.get(), Comm());
+            const bool ok = zyl::workflowEditor(m_wfEditor.get()).Initialize(m_host ? zyl::hostUserType(m_host.get()) : QString());
             if (!ok) {
                 ModGeneral::SetMousePointer(0);
                 zyl::MsgBox(QStringLiteral("unable to load zylWFEditor "));
                 return;
             }
         }
-        zyl::CallByName(m_wfEditor.get(), QStringLiteral("OpenWorkflow"), {QString(), eo, route, status});
+        zyl::workflowEditor(m_wfEditor.get()).OpenWorkflow(QString(), eo, route, status);
         ModGeneral::SetMousePointer(0);
     } catch (const std::exception& e) {
         ModGeneral::SetMousePointer(0);

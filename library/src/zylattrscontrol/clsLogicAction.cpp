@@ -1,4 +1,6 @@
 #include "clsLogicAction.h"
+#include "IHostServices.h"
+#include "CommResponse.h"
 
 #include "clsRequest.h"
 #include "clsResponse.h"
@@ -285,7 +287,7 @@ void clsLogicAction::ServerError(clsResponse& objResponse) {
             // project (%2); the project alone would leave "%2" in the box and put the project
             // where the user belongs, so the host's user name comes first here too.
             QObject* host = zyl::toObject(controlProperty(control, "Host"));
-            const QString user = host ? zyl::vbText(zyl::GetProperty(host, QStringLiteral("UserName"))) : QString();
+            const QString user = host ? zyl::hostUserName(host) : QString();
             show(resourceText(arrayText(messageKeys, 0), {user, projectId()}), resourceText(arrayText(messageKeys, 1)),
                  critical);
             return;
@@ -338,7 +340,7 @@ void clsLogicAction::ServerError(clsResponse& objResponse) {
         }
         if (code == QLatin1String("E-080006")) {
             QObject* comm = zyl::toObject(controlProperty(control, "Comm"));
-            const auto* reply = dynamic_cast<const ICommResponse*>(zyl::toObject(zyl::GetProperty(comm, QStringLiteral("Response"))));
+            const auto* reply = dynamic_cast<const ICommResponse*>(zyl::commResponse(comm));
             if (!reply) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The communication holds no reply"));
             const auto* method = dynamic_cast<const ICommMethodResponse*>(zyl::toObject(reply->MethodResponses().item(1)));
             if (!method) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The reply has no method response"));

@@ -1,4 +1,5 @@
 #include "clsRequest.h"
+#include "CommResponse.h"
 #include "ObjectAs.h"
 #include "ICommWrapper.h"
 
@@ -142,7 +143,7 @@ std::shared_ptr<clsResponse> clsRequest::ExecuteRequest(const QString& strMethod
 void clsRequest::readFailure(clsResponse& response) {
     QObject* object = nullptr;
     try {
-        object = zyl::toObject(zyl::GetProperty(m_comm.data(), QStringLiteral("Response")));
+        object = zyl::commResponse(m_comm.data());
     } catch (...) {
         zyl::logSkippedStep(lcAttrs(), "clsRequest:ExecuteRequest", QStringLiteral("the reply object"));
     }

@@ -2,7 +2,10 @@
 // Refresh, Load, the template list, tool states and clicks, CloseMe) and the row access.
 
 #include "ctlAttributes.h"
+#include "IHostServices.h"
+#include "IAuthorization.h"
 #include "ITabCommandBars.h"
+#include "InterfaceOf.h"
 #include "ObjectAs.h"
 #include "IObjectDefinitions.h"
 
@@ -131,7 +134,7 @@ QObject* ctlAttributes::Resource() {
         if (!m_resourceSet) {
             QObject* host = Host();
             if (host) {
-                m_resource = zyl::toObject(zyl::GetProperty(host, QStringLiteral("objSharedRes")));
+                m_resource = zyl::hostSharedRes(host);
             } else {
                 m_resourceOwned = std::make_shared<clsSharedRes>();
                 m_resource = m_resourceOwned.get();
@@ -155,7 +158,7 @@ QObject* ctlAttributes::objDef() {
     if (m_objDef) return m_objDef.data();
     try {
         if (QObject* host = Host()) {
-            m_objDef = zyl::toObject(zyl::GetProperty(host, QStringLiteral("objOBJ_def")));
+            m_objDef = zyl::hostObjDef(host);
         }
         if (!m_objDef) {
             m_objDefOwned = std::make_shared<clsObjDefWrapper2>();
@@ -239,8 +242,8 @@ void ctlAttributes::BuildToolbar() {
         // 3.-4. What the user may not do, and the host's valid commands.
         QObject* auth = zyl::toObject(hostMember("Auth"));
         if (!auth) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The host has no authorization"));
-        const QVariant removeActions = zyl::CallByName(auth, QStringLiteral("IAuthorization_getRemoveActionByUser"),
-                                                       QVariantList{hostMember("UserType")});
+        IAuthorization& rules = zyl::requireInterface<IAuthorization>(auth, "the authorization");
+        const QVariant removeActions = rules.IAuthorization_getRemoveActionByUser(hostMember("UserType"));
         const QString validCommands = zyl::vbText(GetParamValue(QStringLiteral("VALID_COMMANDS")));
         // The tool-bar control, made once per control.
         if (!m_toolBars) {
@@ -254,12 +257,10 @@ void ctlAttributes::BuildToolbar() {
         }
         // 5. Authorization and the project rule on the command-bar wrapper.
         QObject* cbars = Cbars();
-        zyl::SetProperty(cbars, QStringLiteral("ZylAuth"), zyl::vbObject(auth));
-        zyl::SetProperty(cbars, QStringLiteral("NoneProject"), zyl::Trim(zyl::vbText(hostMember("ProjectID"))).isEmpty());
-        QObject* cbarsAuth = zyl::toObject(zyl::GetProperty(cbars, QStringLiteral("ZylAuth")));
-        zyl::SetProperty(cbars, QStringLiteral("DisableNoneProject"),
-                         zyl::CallByName(cbarsAuth, QStringLiteral("IAuthorization_getActionsNoneProject"),
-                                         QVariantList{m_objectType}));
+        ITabCommandBars& bars = zyl::tabCommandBars(cbars);
+        bars.setZylAuth(auth);
+        bars.setNoneProject(zyl::Trim(zyl::vbText(hostMember("ProjectID"))).isEmpty());
+        bars.setDisableNoneProject(rules.IAuthorization_getActionsNoneProject(m_objectType));
         // 6.-7. Build, then the empty state.
         zyl::tabCommandBars(cbars).BuildToolBar(file, m_toolBars.get(), barName, zyl::vbText(removeActions), zyl::vbMissing(),
                                                 validCommands, false);
@@ -513,7 +514,7 @@ void ctlAttributes::SetToolbarState(const QString& strStateName) {
         }
         if (!m_toolBars) return;  // no tool bar was built: nothing to switch
         QObject* cbars = Cbars();
-        zyl::SetProperty(cbars, QStringLiteral("ToolBar"), zyl::vbObject(m_toolBars.get()));
+        zyl::tabCommandBars(cbars).setToolBar(m_toolBars.get());
         zyl::tabCommandBars(cbars).ToggleState(strStateName, status, status, objectType,
                                                zyl::vbText(hostMember("UserType")), zyl::vbText(hostMember("UserName")),
                                                QString());

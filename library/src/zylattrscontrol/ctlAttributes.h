@@ -100,10 +100,10 @@ public:
     // The stored text, or the time of reading as "hhmmss" while none is stored.
     QString cacheFilePrefix() const;
     void setcacheFilePrefix(const QString& value) { m_cacheFilePrefix = value; }
-    QObject* Comm();
-    void setComm(QObject* comm);
-    QObject* Host();
-    void setHost(QObject* host);
+    QObject* Comm() override;
+    void setComm(QObject* comm) override;
+    QObject* Host() override;
+    void setHost(QObject* host) override;
     Q_INVOKABLE void Setfont();
     Q_INVOKABLE void CloseMe() override;
     Q_INVOKABLE bool Load(const QString& strObjectType = QString(), int enmObjectState = 0,
@@ -132,21 +132,21 @@ public:
     Q_INVOKABLE void AddToBuffer(const QString& strKey, const QVariant& varValues);
     Q_INVOKABLE QVariant GetValuesFromBuffer(const QString& strBufferKey);
     // The name and value table of the rows (the changed rows in the multi-update state).
-    QVariant arrGridData();
+    QVariant arrGridData() override;
     // Written, the rows show the values; the first write since the object was set up is
     // also kept as arrOrigGridData.
-    void setarrGridData(const QVariant& value);
-    QObject* Grid() const;
+    void setarrGridData(const QVariant& value) override;
+    QObject* Grid() const override;
     QObject* AttributesGrid() const;
     QString ObjectType() const { return m_objectType; }
     void setObjectType(const QString& value) { m_objectType = value; }
-    QVariant ObjectKeys() const { return m_objectKeys; }
+    QVariant ObjectKeys() const override { return m_objectKeys; }
     void setObjectKeys(const QVariant& value) { m_objectKeys = value; }
-    QVariant ObjectValues() const { return m_objectValues; }
+    QVariant ObjectValues() const override { return m_objectValues; }
     void setObjectValues(const QVariant& value) { m_objectValues = value; }
-    QVariant LastActionResponse() const { return m_lastActionResponse; }
+    QVariant LastActionResponse() const override { return m_lastActionResponse; }
     void setLastActionResponse(const QVariant& value) { m_lastActionResponse = value; }
-    QObject* Resource();
+    QObject* Resource() override;
     void setResource(QObject* resource);
     zyl::Collection Params() const { return m_params; }
     void setParams(const zyl::Collection& value) {
@@ -155,8 +155,8 @@ public:
     }
     QString InvokeRequest() const { return m_invokeRequest; }
     void setInvokeRequest(const QString& value) { m_invokeRequest = value; }
-    zyl::Collection Buffer() const { return m_buffer; }
-    void setBuffer(const zyl::Collection& value) {
+    zyl::Collection Buffer() const override { return m_buffer; }
+    void setBuffer(const zyl::Collection& value) override {
         m_buffer = value;
         m_hasBuffer = true;
     }
@@ -167,12 +167,12 @@ public:
     void setDefaultID(const QString& value) { m_defaultId = value; }
     QObject* Cbars();
     void setCbars(QObject* cbars);
-    QVariant arrOrigGridData() const { return m_arrOrigGridData; }
-    void setarrOrigGridData(const QVariant& value) { m_arrOrigGridData = value; }
-    bool isUpdated() const { return m_isUpdated; }
+    QVariant arrOrigGridData() const override { return m_arrOrigGridData; }
+    void setarrOrigGridData(const QVariant& value) override { m_arrOrigGridData = value; }
+    bool isUpdated() const override { return m_isUpdated; }
     // True while a row of the grid is marked changed ("UI_UPDATED" "1"): edits not saved yet,
     // which the container reports so that its host can ask before it shows another object.
-    bool HasUnsavedChanges() const;
+    bool HasUnsavedChanges() const override;
     void setisUpdated(bool value) { m_isUpdated = value; }
 
     int ObjectState() const { return m_objectState; }

@@ -1,4 +1,5 @@
 #include "clsdialog.h"
+#include "IHostServices.h"
 
 #include "frmDialog.h"
 #include "modDialog.h"
@@ -36,7 +37,7 @@ void clsdialog::setComm(QObject* comm) { m_comm = comm; }
 QObject* clsdialog::Host() {
     if (m_callingClass) {
         try {
-            m_host = zyl::toObject(zyl::GetProperty(m_callingClass.data(), QStringLiteral("Host")));
+            m_host = zyl::PluginCaller(m_callingClass.data()).host();
         } catch (...) {
             // A calling class without Host leaves the host set before.
         }
@@ -109,7 +110,7 @@ QString clsdialog::resourceText(const QString& key) {
     try {
         QObject* host = Host();
         if (!host) return key;
-        const QVariant res = zyl::GetProperty(host, QStringLiteral("objSharedRes"));
+        const QVariant res = zyl::vbObject(zyl::hostSharedRes(host));
         return zyl::vbText(zyl::CallByName(res, QStringLiteral("strResString"), QVariantList{key}));
     } catch (...) {
         zyl::logSkippedStep(lcDialog(), "clsdialog:resourceText", QStringLiteral("the resource text ") + key);

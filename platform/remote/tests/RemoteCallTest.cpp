@@ -13,6 +13,7 @@
 #include "TestSupport.h"
 
 #include "ICommWrapper.h"
+#include "IHostServices.h"
 #include "IRequest.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +173,23 @@ TEST_F(RemoteObjects, AnObjectOfAnotherProgramIsCalledThroughTheInterfaceItIsObt
     EXPECT_NE(dynamic_cast<QObject*>(comm), dynamic_cast<QObject*>(request));
     EXPECT_EQ(zyl::objectAs<IclsRequest>(object.get()), request);
     EXPECT_EQ(zyl::objectAs<IclsCommWrapper>(object.get()), comm);
+}
+
+// Another program's Host is read through the host contract: its members travel by their names,
+// the objects it hands out arrive as that program's objects and are obtained as their own
+// interfaces in turn, and a member the Host lacks is the far side's 438.
+TEST_F(RemoteObjects, AnotherProgramsHostIsReadThroughTheHostContract) {
+    QObject* builder = zyl::hostRequest(object.get());
+    ASSERT_TRUE(builder);
+    IclsRequest* request = zyl::objectAs<IclsRequest>(builder, QStringLiteral("the served host's builder"));
+    EXPECT_TRUE(request->setparams(QStringLiteral("<PARAMS/>")));
+    EXPECT_EQ(request->buildrequest(QStringLiteral("SelkoQuery")),
+              QStringLiteral("<Request Name=\"SelkoQuery\"><PARAMS/></Request>"));
+    EXPECT_EQ(zyl::hostUserName(object.get()), QStringLiteral("anna"));
+    EXPECT_EQ(zyl::hostUserType(object.get()), QStringLiteral("MANAGER"));
+    EXPECT_EQ(zyltest::raisedError([&] { zyl::hostSharedRes(object.get()); }).number(), zyl::err::MemberNotSupported);
+    EXPECT_EQ(zyltest::raisedError([] { zyl::hostRequest(static_cast<QObject*>(nullptr)); }).number(),
+              zyl::err::ObjectVariableNotSet);
 }
 
 TEST_F(RemoteObjects, AnObjectPassedInIsCalledBackAndAProxyHandedBackIsTheOriginal) {

@@ -62,8 +62,16 @@ public:
     }
     static void unregisterFake() { zyl::unregisterComponent(QStringLiteral("zylAttrs.IclsAttributes")); }
 
-    QString Caption() const { return m_caption; }
-    void setCaption(const QString& value) { m_caption = value; }
+    QString Caption() const override { return m_caption; }
+    void setCaption(const QString& value) override { m_caption = value; }
+    zyl::Collection Buffer() const override { return m_buffer; }
+    void setBuffer(const zyl::Collection& value) override { m_buffer = value; }
+    bool SaveOnOK() const override { return m_saveOnOK; }
+    void setSaveOnOK(bool value) override { m_saveOnOK = value; }
+    QVariant arrGridData() const override { return m_gridData; }
+    void setarrGridData(const QVariant& value) override { m_gridData = value; }
+    zyl::Collection MethodBuffer() const override { return zyl::Collection(); }
+    QObject* objData() const override { return nullptr; }
     bool ShowByObject(const QVariant& type, const QVariant& mode, const QVariant& flag, const QVariant& keys,
                       const QVariant& values, const QVariant&, const QVariant&, const QVariant&, const QVariant&,
                       const QVariant&, const QVariant&, const QVariant&, const QVariant&) override {
@@ -78,4 +86,7 @@ public:
 
 private:
     QString m_caption;
+    zyl::Collection m_buffer;
+    bool m_saveOnOK = true;
+    QVariant m_gridData;
 };

@@ -5,6 +5,7 @@
 #include "clsAddinManager.h"
 #include "clsAddinMenuItem.h"
 #include "clsAddinMenuItems.h"
+#include "clsWorkspaceMgr.h"
 #include "modGlobals.h"
 
 #include "ZylTestSupport.h"
@@ -72,12 +73,6 @@ class AddinTestSpace : public QObject {
     Q_PROPERTY(QString SpaceType MEMBER spaceType)
 public:
     QString spaceType;
-};
-class AddinTestManager : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QObject* ActiveSpace MEMBER active)
-public:
-    QObject* active = nullptr;
 };
 
 class AddinsTest : public ::testing::Test {
@@ -183,10 +178,10 @@ TEST_F(AddinsTest, LoadAnnouncesEveryCommandAndSkipsARepeatedClass) {
 
     // With an ITEM_STRUCTURE workspace active: its IsActive command on, its IsNotActive one
     // off; its commands come first.
-    AddinTestManager workspaces;
+    clsWorkspaceMgr workspaces;
     AddinTestSpace space;
     space.spaceType = "ITEM_STRUCTURE";
-    workspaces.active = &space;
+    workspaces.setActiveSpace(&space);
     modGlobals::SetWorkspacesMgr(&workspaces);
     m_events.clear();
     m_manager.RefreshCommands(true);

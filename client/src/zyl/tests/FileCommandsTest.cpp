@@ -45,22 +45,38 @@ const char* const kFilesAddin = R"(<ZYLADDIN><TYPE>WORKSPACE</TYPE><CLASS>%1</CL
 
 // The workspace dialogs component of a test: the open wizard confirmed with a result the test
 // gives.
-class FilesOpenWizard : public QObject {
+class FilesOpenWizard : public QObject, public IWorkspaceDialogs {
     Q_OBJECT
-    Q_PROPERTY(QString xmlResult MEMBER xmlResult)
-    Q_PROPERTY(QString WorkspaceType MEMBER WorkspaceType)
-    Q_PROPERTY(bool IsQueryOpen MEMBER IsQueryOpen)
+    Q_INTERFACES(IWorkspaceDialogs)
 public:
     static inline QString nextResult;
     static inline QString nextType;
-    QString xmlResult;
-    QString WorkspaceType;
-    bool IsQueryOpen = false;
-    Q_INVOKABLE bool ShowOpen() {
-        xmlResult = nextResult;
-        WorkspaceType = nextType;
+    bool ShowOpen() override {
+        m_result = nextResult;
+        m_type = nextType;
         return true;
     }
+    // The other dialogs are not shown in these tests.
+    bool ShowNew() override { return false; }
+    bool ShowNewMultiObject() override { return false; }
+    bool ShowSave() override { return false; }
+    bool ShowSaveAsTemplate() override { return false; }
+    void StartAnimation(const QString&, const QString&, const QString&) override {}
+    void StopAnimation() override {}
+    void SetAnimationDesc(const QString&) override {}
+    void HideAnimation() override {}
+    void ContinueAnimation() override {}
+    QString xmlResult() const override { return m_result; }
+    QString WorkspaceType() const override { return m_type; }
+    void setWorkspaceType(const QString& type) override { m_type = type; }
+    QString WorkspaceName() const override { return m_name; }
+    void setWorkspaceName(const QString& name) override { m_name = name; }
+    bool IsQueryOpen() const override { return m_queryOpen; }
+    void setIsQueryOpen(bool open) override { m_queryOpen = open; }
+
+private:
+    QString m_result, m_type, m_name;
+    bool m_queryOpen = false;
 };
 
 class FileCommandsTest : public ::testing::Test {

@@ -3,8 +3,10 @@
 
 #include "IActiveWorkspace.h"
 #include "IEditedFiles.h"
+#include "IWorkspaceControl.h"
 #include "ModContainer.h"
 #include "clsEditedFiles.h"
+#include "clsWorkspaceMgr.h"
 #include "modGlobals.h"
 
 #include "ZylTestSupport.h"
@@ -102,41 +104,56 @@ TEST(EditedFilesTest, TheListIsReachedThroughItsInterface) {
     EXPECT_EQ(zyltest::errorOf([] { zyl::editedFilesOf(zyl::vbObject(nullptr)); }), zyl::err::ObjectVariableNotSet);
 }
 
-// A workspace manager and its active control, as far as the view reads them.
-class ViewTestControl : public QObject {
+// The workspace manager's active control, as far as the view reads it.
+class ViewTestControl : public QObject, public IWorkspaceControl {
     Q_OBJECT
+    Q_INTERFACES(IWorkspaceControl)
     Q_PROPERTY(QString strSpaceType MEMBER spaceType)
     Q_PROPERTY(QString strObjectType MEMBER objectType)
     Q_PROPERTY(int dtmEffectiveDate MEMBER effectiveDate)
-    Q_PROPERTY(QString KEY MEMBER key)
 public:
+    QString KEY() const override { return key; }
+    void setKEY(const QString& value) override { key = value; }
+    QObject* Host() const override { return nullptr; }
+    void setHost(QObject*) override {}
+    QString SpaceType() const override { return spaceType; }
+    void setSpaceType(const QString& value) override { spaceType = value; }
+    void setSSActiveToolBars1(const QVariant&) override {}
+    bool Load(const QString&) override { return true; }
+    bool loadData() override { return true; }
+    QVariant SpaceIcon() override { return QVariant(); }
+    QString SpaceCaption() override { return key; }
+    QString fullSpaceCaption() override { return key; }
+    bool IsDirty() const override { return false; }
+    QString FileFullPath() const override { return QString(); }
+    void Save() override {}
+    void RestoreWindow() override {}
+    void CloseWorkspace() override {}
+    void CleanUp() override {}
+    void SSActiveToolBars1_ToolClick(QObject*) override {}
+    void SSActiveToolBars1_ToolDropDown(QObject*, float, float) override {}
+    void SSActiveToolBars1_ComboCloseUp(qint16, QObject*) override {}
     QString spaceType = "ITEM_STRUCTURE", objectType = "ITEM", key = "3";
     int effectiveDate = 45000;
 };
 
-class ViewTestManager : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QObject* ActiveSpace MEMBER active)
-public:
-    QObject* active = nullptr;
-};
 
 TEST(ActiveWorkspaceViewTest, ReadsThroughToTheActiveControlAndKeepsWhatItRead) {
     IActiveWorkspace view;
     EXPECT_EQ(view.strSpaceType(), "");  // no workspace manager
-    ViewTestManager manager;
+    clsWorkspaceMgr manager;
     ViewTestControl control;
     modGlobals::SetWorkspacesMgr(&manager);
     EXPECT_EQ(view.strSpaceType(), "");  // no workspace open
     EXPECT_EQ(view.KEY(), "");
-    manager.active = &control;
+    manager.setActiveSpace(&control);
     EXPECT_EQ(zyl::vbText(zyl::GetProperty(&view, QStringLiteral("strobjecttype"))), "ITEM");
     EXPECT_EQ(view.strSpaceType(), "ITEM_STRUCTURE");
     EXPECT_EQ(view.dtmEffectiveDate(), 45000);
     EXPECT_EQ(view.KEY(), "3");
     // The control has no such member: KEY ignores the error, a kept property raises it.
     EXPECT_EQ(zyltest::errorOf([&] { view.arrVisibleTabs(); }), zyl::err::MemberNotSupported);
-    manager.active = nullptr;
+    manager.setActiveSpace(nullptr);
     EXPECT_EQ(view.strSpaceType(), "ITEM_STRUCTURE");  // kept
     EXPECT_EQ(view.KEY(), "");                         // not kept
     modGlobals::SetWorkspacesMgr(nullptr);

@@ -68,10 +68,10 @@ void WorkspaceTestControl::SSActiveToolBars1_ComboCloseUp(qint16 index, QObject*
     calls << QStringLiteral("ComboCloseUp:%1:%2").arg(index).arg(Tool ? Tool->objectName() : QString());
 }
 
-QPixmap WorkspaceTestControl::SpaceIcon() const {
+QVariant WorkspaceTestControl::SpaceIcon() {
     QPixmap icon(16, 16);
     icon.fill(Qt::darkCyan);
-    return icon;
+    return QVariant::fromValue(icon);
 }
 
 bool WorkspaceTestControl::IsDirty() const {

@@ -4,6 +4,8 @@
 // records the calls made on it, keeps a dirty flag, has a Save that a test can make cancel
 // or fail, and raises its event on demand.
 
+#include "IWorkspaceControl.h"
+
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
@@ -12,12 +14,13 @@
 #include <QVariant>
 #include <QWidget>
 
-class WorkspaceTestControl : public QWidget {
+class WorkspaceTestControl : public QWidget, public IWorkspaceControl {
     Q_OBJECT
+    Q_INTERFACES(IWorkspaceControl)
     Q_PROPERTY(QString KEY READ KEY WRITE setKEY)
     Q_PROPERTY(QObject* Host READ Host WRITE setHost)
     Q_PROPERTY(QString SpaceType READ SpaceType WRITE setSpaceType)
-    Q_PROPERTY(QPixmap SpaceIcon READ SpaceIcon)
+    Q_PROPERTY(QVariant SpaceIcon READ SpaceIcon)
     Q_PROPERTY(QString SpaceCaption READ SpaceCaption)
     Q_PROPERTY(bool IsDirty READ IsDirty)
     Q_PROPERTY(QString FileFullPath READ FileFullPath)
@@ -36,32 +39,32 @@ public:
     // still running; cleared by the fixture.
     static bool& deletedInOwnCall();
 
-    Q_INVOKABLE bool Load(const QString& xmlWorkspaceInfo);
-    Q_INVOKABLE bool loadData();
-    Q_INVOKABLE QString fullSpaceCaption();
-    Q_INVOKABLE void Save();
+    Q_INVOKABLE bool Load(const QString& xmlWorkspaceInfo) override;
+    Q_INVOKABLE bool loadData() override;
+    Q_INVOKABLE QString fullSpaceCaption() override;
+    Q_INVOKABLE void Save() override;
     Q_INVOKABLE void SaveAs() { calls << "SaveAs"; }
     Q_INVOKABLE void SaveAsTemplate() { calls << "SaveAsTemplate"; }
-    Q_INVOKABLE void CloseWorkspace() { raiseEvent("CLOSE"); }
-    Q_INVOKABLE void RestoreWindow() {}
-    Q_INVOKABLE void CleanUp() { calls << "CleanUp"; }
-    Q_INVOKABLE void SSActiveToolBars1_ToolClick(QObject* Tool);
-    Q_INVOKABLE void SSActiveToolBars1_ToolDropDown(QObject* Tool, float ScreenX, float ScreenY);
-    Q_INVOKABLE void SSActiveToolBars1_ComboCloseUp(qint16 index, QObject* Tool);
+    Q_INVOKABLE void CloseWorkspace() override { raiseEvent("CLOSE"); }
+    Q_INVOKABLE void RestoreWindow() override {}
+    Q_INVOKABLE void CleanUp() override { calls << "CleanUp"; }
+    Q_INVOKABLE void SSActiveToolBars1_ToolClick(QObject* Tool) override;
+    Q_INVOKABLE void SSActiveToolBars1_ToolDropDown(QObject* Tool, float ScreenX, float ScreenY) override;
+    Q_INVOKABLE void SSActiveToolBars1_ComboCloseUp(qint16 index, QObject* Tool) override;
 
-    QString KEY() const { return key; }
-    void setKEY(const QString& value) { key = value; calls << "KEY=" + value; }
-    QObject* Host() const { return host; }
-    void setHost(QObject* value) { host = value; calls << "Host"; }
-    QString SpaceType() const { return spaceType; }
-    void setSpaceType(const QString& value) { spaceType = value; calls << "SpaceType=" + value; }
-    QPixmap SpaceIcon() const;
-    QString SpaceCaption() const { return caption; }
-    bool IsDirty() const;
-    QString FileFullPath() const { return fileFullPath; }
+    QString KEY() const override { return key; }
+    void setKEY(const QString& value) override { key = value; calls << "KEY=" + value; }
+    QObject* Host() const override { return host; }
+    void setHost(QObject* value) override { host = value; calls << "Host"; }
+    QString SpaceType() const override { return spaceType; }
+    void setSpaceType(const QString& value) override { spaceType = value; calls << "SpaceType=" + value; }
+    QVariant SpaceIcon() override;
+    QString SpaceCaption() override { return caption; }
+    bool IsDirty() const override;
+    QString FileFullPath() const override { return fileFullPath; }
     QObject* myParent() const;
     QVariant SSActiveToolBars1() const { return hosts; }
-    void setSSActiveToolBars1(const QVariant& value) { hosts = value; calls << "SSActiveToolBars1"; }
+    void setSSActiveToolBars1(const QVariant& value) override { hosts = value; calls << "SSActiveToolBars1"; }
 
     // Raises WorkspaceEvent with the usual text for this control's KEY and the action.
     void raiseEvent(const QString& action);

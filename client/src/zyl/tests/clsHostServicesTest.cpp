@@ -283,7 +283,7 @@ TEST_F(HostServicesTest, SharedObjectsAreMadeOnFirstUseAndTheBuilderIsReplaced) 
     EXPECT_EQ(zyltest::errorOf([] { clsHostServices none; }), zyl::err::CannotCreateObject);
 }
 
-TEST_F(HostServicesTest, TheDialogsWrapperForwardsEveryMemberByName) {
+TEST_F(HostServicesTest, TheDialogsWrapperForwardsEveryMemberToTheComponent) {
     zylDlgsWrapper dialogs;
     zyl::SetProperty(&dialogs, QStringLiteral("WorkspaceType"), "ITEM_STRUCTURE");
     zyl::SetProperty(&dialogs, QStringLiteral("isqueryopen"), true);

@@ -44,8 +44,10 @@ bool FakeAttributesDialog::ShowByData(const QVariant& a1, const QVariant& a2, co
     return answer;
 }
 
-QVariant FakeAttributesDialog::MethodBuffer(const QString& strKey) const {
-    return strKey == QLatin1String("STEPS_METHOD") ? QVariant(stepsMethod) : QVariant();
+zyl::Collection FakeAttributesDialog::MethodBuffer() const {
+    zyl::Collection buffer;
+    buffer.Add(stepsMethod, QStringLiteral("STEPS_METHOD"));
+    return buffer;
 }
 
 }  // namespace simplelinkstest

@@ -19,8 +19,8 @@ namespace simplelinkstest {
 class FakeAttributesDialog : public QObject, public IAttributesDialog {
     Q_OBJECT
     Q_INTERFACES(IAttributesDialog)
-    Q_PROPERTY(QVariant arrGridData READ arrGridData WRITE setArrGridData)
-    Q_PROPERTY(QVariant Buffer READ Buffer WRITE setBuffer)
+    Q_PROPERTY(QVariant arrGridData READ arrGridData WRITE setarrGridData)
+    Q_PROPERTY(zyl::Collection Buffer READ Buffer WRITE setBuffer)
     Q_PROPERTY(QObject* objData READ objData)
 public:
     // One call: the member's name and its arguments as given (Missing kept as such).
@@ -38,13 +38,18 @@ public:
                       const QVariant& a13) override;
     bool ShowByData(const QVariant& a1, const QVariant& a2, const QVariant& a3, const QVariant& a4,
                     const QVariant& a5, const QVariant& a6, const QVariant& a7, const QVariant& a8) override;
-    Q_INVOKABLE QVariant MethodBuffer(const QString& strKey) const;
+    // "STEPS_METHOD": the planned method.
+    zyl::Collection MethodBuffer() const override;
 
-    QVariant arrGridData() const { return m_gridData; }
-    void setArrGridData(const QVariant& data) { m_gridData = data; }
-    QVariant Buffer() const { return m_buffer; }
-    void setBuffer(const QVariant& buffer) { m_buffer = buffer; }
-    QObject* objData() { return this; }
+    QString Caption() const override { return m_caption; }
+    void setCaption(const QString& value) override { m_caption = value; }
+    bool SaveOnOK() const override { return m_saveOnOK; }
+    void setSaveOnOK(bool value) override { m_saveOnOK = value; }
+    QVariant arrGridData() const override { return m_gridData; }
+    void setarrGridData(const QVariant& data) override { m_gridData = data; }
+    zyl::Collection Buffer() const override { return m_buffer; }
+    void setBuffer(const zyl::Collection& buffer) override { m_buffer = buffer; }
+    QObject* objData() const override { return const_cast<FakeAttributesDialog*>(this); }
 
     // What the next calls answer and leave behind.
     bool answer = true;
@@ -54,8 +59,10 @@ public:
     QList<Call> calls;
 
 private:
+    QString m_caption;
+    bool m_saveOnOK = true;
     QVariant m_gridData;
-    QVariant m_buffer;
+    zyl::Collection m_buffer;
 };
 
 }  // namespace simplelinkstest

@@ -50,7 +50,7 @@ class RecordingContainer : public QWidget, public IPropertyPane {
     Q_PROPERTY(QString ParentType READ ParentType WRITE setParentType)
     Q_PROPERTY(QVariant ParentKeys READ ParentKeys WRITE setParentKeys)
     Q_PROPERTY(QVariant ParentValues READ ParentValues WRITE setParentValues)
-    Q_PROPERTY(QVariant Params READ Params WRITE setParams)
+    Q_PROPERTY(zyl::Collection Params READ Params WRITE setParams)
     Q_PROPERTY(QString SpaceCaption READ SpaceCaption WRITE setSpaceCaption)
     Q_PROPERTY(QString PaneLabel READ PaneLabel WRITE setPaneLabel)
     Q_PROPERTY(bool InWorkspace READ InWorkspace WRITE setInWorkspace)
@@ -65,27 +65,27 @@ public:
     bool inWorkspace = false, paneEnabled = true;
 
     QVariant TabsNode() const { return tabsNode; }
-    void setTabsNode(const QVariant& v) { tabsNode = v; calls << "TabsNode"; }
+    void setTabsNode(const QVariant& v) override { tabsNode = v; calls << "TabsNode"; }
     QObject* Host() const { return host; }
-    void setHost(QObject* v) { host = v; calls << "Host"; }
+    void setHost(QObject* v) override { host = v; calls << "Host"; }
     QObject* Comm() const { return comm; }
-    void setComm(QObject* v) { comm = v; calls << "Comm"; }
-    QString ParentType() const { return parentType; }
-    void setParentType(const QString& v) { parentType = v; calls << "ParentType"; }
-    QVariant ParentKeys() const { return parentKeys; }
-    void setParentKeys(const QVariant& v) { parentKeys = v; calls << "ParentKeys"; }
-    QVariant ParentValues() const { return parentValues; }
-    void setParentValues(const QVariant& v) { parentValues = v; calls << "ParentValues"; }
-    QVariant Params() const { return params; }
-    void setParams(const QVariant& v) { params = v; calls << "Params"; }
+    void setComm(QObject* v) override { comm = v; calls << "Comm"; }
+    QString ParentType() const override { return parentType; }
+    void setParentType(const QString& v) override { parentType = v; calls << "ParentType"; }
+    QVariant ParentKeys() const override { return parentKeys; }
+    void setParentKeys(const QVariant& v) override { parentKeys = v; calls << "ParentKeys"; }
+    QVariant ParentValues() const override { return parentValues; }
+    void setParentValues(const QVariant& v) override { parentValues = v; calls << "ParentValues"; }
+    zyl::Collection Params() const override { return zyl::IsCollection(params) ? zyl::toCollection(params) : zyl::Collection(); }
+    void setParams(const zyl::Collection& v) override { params = zyl::vbCollection(v); calls << "Params"; }
     QString SpaceCaption() const { return caption; }
-    void setSpaceCaption(const QString& v) { caption = v; calls << "SpaceCaption"; }
+    void setSpaceCaption(const QString& v) override { caption = v; calls << "SpaceCaption"; }
     QString PaneLabel() const { return label; }
-    void setPaneLabel(const QString& v) { label = v; calls << "PaneLabel"; }
+    void setPaneLabel(const QString& v) override { label = v; calls << "PaneLabel"; }
     bool InWorkspace() const { return inWorkspace; }
-    void setInWorkspace(bool v) { inWorkspace = v; calls << "InWorkspace"; }
+    void setInWorkspace(bool v) override { inWorkspace = v; calls << "InWorkspace"; }
     bool PaneEnabled() const { return paneEnabled; }
-    void setPaneEnabled(bool v) { paneEnabled = v; calls << QStringLiteral("PaneEnabled=%1").arg(v); }
+    void setPaneEnabled(bool v) override { paneEnabled = v; calls << QStringLiteral("PaneEnabled=%1").arg(v); }
     void setVisibleRecorded(bool v) { setVisible(v); calls << QStringLiteral("Visible=%1").arg(v); }
     QVariant Tabs() const { return zyl::vbCollection(zyl::Collection()); }
 

@@ -96,8 +96,8 @@ class WcFakeDialog : public QObject, public ICustomizeWorkspace, public ICustomi
     Q_PROPERTY(QString CurrentXmlDom WRITE setCurrentXmlDom READ none)
     Q_PROPERTY(QString SpaceLayout WRITE setSpaceLayout READ none)
     Q_PROPERTY(QString UIxmlString WRITE setUIxmlString READ none)
-    Q_PROPERTY(QVariant objViewType WRITE setObjViewType READ nothing)
-    Q_PROPERTY(bool isattached WRITE setIsattached READ no)
+    Q_PROPERTY(QVariant objViewType WRITE setobjViewType READ nothing)
+    Q_PROPERTY(bool isattached WRITE setisattached READ no)
     Q_PROPERTY(QVariant ObjectKeys WRITE setObjectKeys READ nothing)
     Q_PROPERTY(QVariant ObjectValues WRITE setObjectValues READ nothing)
 public:
@@ -115,17 +115,18 @@ public:
         for (int i = a.lbound(); i <= a.ubound(); ++i) texts << zyl::vbText(a.at(i));
         return texts.join(",");
     }
-    void setObjViewType(const QVariant&) { set << "objViewType"; }
-    void setIsattached(bool v) { set << QStringLiteral("isattached=%1").arg(v); }
-    void setObjectKeys(const QVariant& v) { set << "ObjectKeys=" + joined(v); }
-    void setObjectValues(const QVariant& v) { set << "ObjectValues=" + joined(v); }
-    void setPdmObject(const QString& v) { set << "PdmObject=" + v; }
-    void setSpaceType(const QString& v) { set << "SpaceType=" + v; }
-    void setCurrentXmlDom(const QString&) { set << "CurrentXmlDom"; }
-    void setSpaceLayout(const QString& v) { set << "SpaceLayout=" + v; }
-    void setUIxmlString(const QString&) { set << "UIxmlString"; }
-    QVariant XmlDomDoc() const { return QVariant::fromValue(m_doc); }
-    void setXmlDomDoc(const QVariant& doc) {
+    void setobjViewType(const QVariant&) override { set << "objViewType"; }
+    void setisattached(bool v) override { set << QStringLiteral("isattached=%1").arg(v); }
+    void setObjectKeys(const QVariant& v) override { set << "ObjectKeys=" + joined(v); }
+    void setObjectValues(const QVariant& v) override { set << "ObjectValues=" + joined(v); }
+    void setPdmObject(const QString& v) override { set << "PdmObject=" + v; }
+    void setSpaceType(const QString& v) override { set << "SpaceType=" + v; }
+    void setCurrentXmlDom(const QString&) override { set << "CurrentXmlDom"; }
+    void setSpaceLayout(const QString& v) override { set << "SpaceLayout=" + v; }
+    void setUIxmlString(const QString&) override { set << "UIxmlString"; }
+    bool ChangeMade() const override { return changeMade; }
+    QVariant XmlDomDoc() const override { return QVariant::fromValue(m_doc); }
+    void setXmlDomDoc(const QVariant& doc) override {
         set << "XmlDomDoc";
         m_doc.loadXML(doc.value<zyl::XmlDocument>().xml());
     }
@@ -171,6 +172,23 @@ public:
     void RefreshTabs() override {}
     void CloseMe() override {}
     void PrintAttributes() override {}
+    void setTabsNode(const QVariant&) override {}
+    void setHost(QObject*) override {}
+    void setComm(QObject*) override {}
+    QString ParentType() const override { return zyl::vbText(m_type); }
+    void setParentType(const QString& v) override { m_type = v; }
+    QVariant ParentKeys() const override { return m_keys; }
+    void setParentKeys(const QVariant& v) override { m_keys = v; }
+    QVariant ParentValues() const override { return m_values; }
+    void setParentValues(const QVariant& v) override { m_values = v; }
+    zyl::Collection Params() const override {
+        return zyl::IsCollection(m_params) ? zyl::toCollection(m_params) : zyl::Collection();
+    }
+    void setParams(const zyl::Collection& v) override { m_params = zyl::vbCollection(v); }
+    void setSpaceCaption(const QString&) override {}
+    void setPaneLabel(const QString& v) override { m_label = v; }
+    void setInWorkspace(bool) override {}
+    void setPaneEnabled(bool) override {}
     WcTab tab;
 
 private:

@@ -16,6 +16,7 @@
 
 #include "EoEffectiveDate.h"
 #include "IAttributesDialog.h"
+#include "IWorkflowEditor.h"
 #include "zylfuncbp.h"
 #include "DirectLinkDialog.h"
 #include "zyldirectlink.h"
@@ -138,22 +139,23 @@ private:
 };
 
 // A workflow editor of the test, recording what the workspace asks of it.
-class WfFakeEditor : public QObject {
+class WfFakeEditor : public QObject, public IWorkflowEditor {
     Q_OBJECT
+    Q_INTERFACES(IWorkflowEditor)
     Q_PROPERTY(QObject* Host MEMBER m_host)
     Q_PROPERTY(QObject* Comm MEMBER m_comm)
 public:
     static inline QStringList calls;
     static inline int made = 0;
     WfFakeEditor() { ++made; }
-    Q_INVOKABLE bool Initialize(const QString& userType) {
+    Q_INVOKABLE bool Initialize(const QString& userType) override {
         calls << "Initialize " + userType;
         return userType != QLatin1String("VIEWER");
     }
-    Q_INVOKABLE void OpenWorkflow(const QString& a, const QString& eo, const QString& route, const QString& status) {
+    Q_INVOKABLE void OpenWorkflow(const QString& a, const QString& eo, const QString& route, const QString& status) override {
         calls << QStringList{"Open", a, eo, route, status}.join('|');
     }
-    Q_INVOKABLE void CloseEditor() { calls << "Close"; }
+    Q_INVOKABLE void CloseEditor() override { calls << "Close"; }
     void unload() { emit UnloadEditor(); }
 signals:
     void UnloadEditor();
@@ -214,7 +216,16 @@ public:
                     const QVariant&, const QVariant&, const QVariant&) override {
         return false;
     }
-    QObject* objData() const { return m_dataObject; }
+    QObject* objData() const override { return m_dataObject; }
+    QString Caption() const override { return m_caption; }
+    void setCaption(const QString& value) override { m_caption = value; }
+    zyl::Collection Buffer() const override { return m_buffer; }
+    void setBuffer(const zyl::Collection& value) override { m_buffer = value; }
+    bool SaveOnOK() const override { return m_saveOnOK; }
+    void setSaveOnOK(bool value) override { m_saveOnOK = value; }
+    QVariant arrGridData() const override { return m_data; }
+    void setarrGridData(const QVariant& value) override { m_data = value; }
+    zyl::Collection MethodBuffer() const override { return zyl::Collection(); }
     void choose(int choice) { emit UserChoiceExecuted(&choice); }
     QObject* m_dataObject = nullptr;
 signals:
@@ -224,6 +235,7 @@ private:
     QString m_caption;
     QVariant m_data;
     zyl::Collection m_buffer;
+    bool m_saveOnOK = true;
     int m_shows = 0;
 };
 

@@ -41,10 +41,17 @@ int& activations();
 class TestServed : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ caption WRITE setCaption)
+    // A Host's members, as they answer by name: the object is its own request builder.
+    Q_PROPERTY(QObject* objRequest READ self)
+    Q_PROPERTY(QString UserName READ userName)
+    Q_PROPERTY(QString UserType READ userType)
 public:
     explicit TestServed(QObject* parent = nullptr) : QObject(parent) {}
 
     QString caption() const { return m_caption; }
+    QObject* self() { return this; }
+    QString userName() const { return QStringLiteral("anna"); }
+    QString userType() const { return QStringLiteral("MANAGER"); }
     void setCaption(const QString& caption) { m_caption = caption; }
 
     // Calls and values.
