@@ -178,6 +178,7 @@ TEST_F(AddinsTest, LoadAnnouncesEveryCommandAndSkipsARepeatedClass) {
 
     // With an ITEM_STRUCTURE workspace active: its IsActive command on, its IsNotActive one
     // off; its commands come first.
+    zyltests::registerProgramComponents();  // what the manager's own host makes as it is made
     clsWorkspaceMgr workspaces;
     AddinTestSpace space;
     space.spaceType = "ITEM_STRUCTURE";

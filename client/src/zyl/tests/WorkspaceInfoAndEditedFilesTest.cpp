@@ -141,6 +141,9 @@ public:
 TEST(ActiveWorkspaceViewTest, ReadsThroughToTheActiveControlAndKeepsWhatItRead) {
     IActiveWorkspace view;
     EXPECT_EQ(view.strSpaceType(), "");  // no workspace manager
+    // The manager's own host makes its dialogs and reads the preferences as it is made.
+    zyltests::ProgramTree tree;
+    zyltests::registerProgramComponents();
     clsWorkspaceMgr manager;
     ViewTestControl control;
     modGlobals::SetWorkspacesMgr(&manager);

@@ -154,4 +154,3 @@ TEST_F(HttpWrapperTest, AFileBeyondTheServersLimitIsRefusedWithItsSentence) {
     EXPECT_FALSE(QFileInfo::exists(small.stagingFolder(session) + "/big.bin"));
 }
 
-#include "clsHTTPWrapper2Test.moc"
