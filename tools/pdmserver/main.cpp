@@ -35,8 +35,7 @@ int main(int argc, char** argv) {
     // each, ReplyBudget) come from the heap instead of a mapping of their own, and up to 64 MB
     // freed at the heap's top stay there. Each mapping given back had to be faulted in and
     // zeroed anew by the next large reply (a tenth of the server's time for the tree of every
-    // level of 100,000 rows), and the data set's load gave back and took again the memory of its
-    // pieces in the same way.
+    // level of 100,000 rows).
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
 #endif
