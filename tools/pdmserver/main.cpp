@@ -15,6 +15,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 // SIGTERM and SIGINT end the event loop through a socket pair, so the server stops
 // cleanly (the temporary file store is removed, the database closed).
@@ -26,6 +30,15 @@ void onSignal(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // The memory of a large reply is taken again by the next one: the pieces of a reply (16 MB
+    // each, ReplyBudget) come from the heap instead of a mapping of their own, and up to 64 MB
+    // freed at the heap's top stay there. Each mapping given back had to be faulted in and
+    // zeroed anew by the next large reply (a tenth of the server's time for the tree of every
+    // level of 100,000 rows).
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -325,10 +325,20 @@ const ObjectStore::LineReader::FarType& ObjectStore::LineReader::farType(const T
         for (const QVariant& v : binds) out << v.toString().toUtf8();
         return out;
     };
+    // The line's columns in the order of LinkDef::columnList, those read() takes no value of as
+    // NULL: the near end's type and first key (the ones searched for), the far end's first and
+    // third keys, the attributes not read. Each column a statement gives costs SQLite its
+    // decoding in every row, read or not.
+    QStringList lineColumns{QStringLiteral("l.\"LINK_ID\""), QStringLiteral("NULL"), QStringLiteral("NULL"),
+                            QStringLiteral("l.\"FROM_K2\""), QStringLiteral("l.\"FROM_K3\""), QStringLiteral("l.\"TO_TYPE\""),
+                            QStringLiteral("NULL"), QStringLiteral("l.\"TO_K2\""), QStringLiteral("NULL")};
+    static_assert(kLinkKeyColumns == 3, "a link end of three keys");
+    for (int i = 0; i < m_link.attrs.size(); ++i)
+        lineColumns << (m_readAttrs[i] ? QStringLiteral("l.") + quoteIdent(m_link.attrs[i].name) : QStringLiteral("NULL"));
     for (int withFlags = 0; withFlags < 2; ++withFlags) {
         const QString flagColumn = withFlags ? flag : QStringLiteral("0");
         far.lines[withFlags] = QStringLiteral("SELECT %1,%2,%3 FROM %4 l LEFT JOIN %5 o ON l.\"TO_TYPE\"=? AND %6 AND (%7) WHERE %8")
-                                   .arg(m_link.columnList(QStringLiteral("l")), columns.join(QLatin1Char(',')), flagColumn,
+                                   .arg(lineColumns.join(QLatin1Char(',')), columns.join(QLatin1Char(',')), flagColumn,
                                         quoteIdent(m_link.table), quoteIdent(type.name), join, visible, nearEndSql(nearKeys))
                                    .toUtf8();
         far.objects[withFlags] = QStringLiteral("SELECT l.\"LINK_ID\",%1,%2 FROM %3 l JOIN %4 o ON %5 WHERE %6 AND "

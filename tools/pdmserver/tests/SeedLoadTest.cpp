@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -104,6 +105,66 @@ TEST(SeedLoad, TheFileEndsInTheLogsModeWithEveryIndexAndARefusedSetLeavesTheLoad
             EXPECT_EQ(seedLoadQuery(*other, QStringLiteral("SELECT count(*) FROM ITEM")), QStringLiteral("2"));
         }
     }
+}
+
+// The rows' values are bound where the reader's piece holds them, never copied. A data set of
+// 5 MB (two of the reader's pieces), its lines of two shapes of the same table interleaved:
+// every value arrives whole, also across a piece's end, and the lines keep the data set's order
+// (a line's id is its place). A duplicate key is refused as itself: the refusal gives its
+// element's place in the file, not another row's.
+TEST(SeedLoad, RowsKeepTheirValuesAndOrderAcrossPiecesAndARefusedRowIsNamed) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    constexpr int kItems = 20000;
+    const auto key = [](int n) { return QByteArray("B-") + QByteArray::number(n).rightJustified(6, '0'); };
+    QByteArray rows, expectedItems, expectedLines;
+    for (int n = 0; n < kItems; ++n) {
+        rows += "<ITEM ITEM_KEY=\"" + key(n) + "\" REVISION=\"A\" ITEM_NAME=\"Name " + QByteArray::number(n) +
+                "\" STATUS=\"RELEASED\" DATE_EFF_FROM=\"01/01/2024\" PROJECT_ID=\"P1\"/>\n";
+        expectedItems += (n ? "\n" : "") + key(n) + "|Name " + QByteArray::number(n);
+        if (n == 0) continue;
+        // Every seventh line without a quantity: a shape of its own in the same table.
+        const QByteArray quantity = n % 7 ? QByteArray::number(n % 13) : QByteArray();
+        rows += "<LINK ID=\"CHILD_LINKS\" FROM=\"ITEM|" + key(n / 10) + "|A\" TO=\"ITEM|" + key(n) + "\" FIND_NO=\"" +
+                QByteArray::number(n) + "\"" + (n % 7 ? " QUANTITY=\"" + quantity + "\"" : QByteArray()) + "/>\n";
+        expectedLines += (n > 1 ? "\n" : "") + key(n / 10) + "|" + key(n) + "|" + QByteArray::number(n) + "|" + quantity;
+    }
+    const QString large = seedLoadWrite(dir, QStringLiteral("large.xml"), rows);
+    ASSERT_FALSE(large.isEmpty());
+    ASSERT_GT(QFile(large).size(), qint64(4) << 20);
+
+    Database db(dir.filePath(QStringLiteral("batches.sqlite")));
+    const pdm::Schema& schema = pdm::Schema::instance();
+    for (const QString& sql : schema.ddl()) db.exec(sql);
+    pdm::SeedLoader::load(db, schema, large, dir.filePath(QStringLiteral("files")), QDate(2025, 1, 1));
+    EXPECT_EQ(seedLoadQuery(db, QStringLiteral("SELECT ITEM_KEY, ITEM_NAME FROM ITEM ORDER BY ITEM_KEY")),
+              QString::fromUtf8(expectedItems));
+    EXPECT_EQ(seedLoadQuery(db, QStringLiteral("SELECT FROM_K1, TO_K1, FIND_NO, QUANTITY FROM L_CHILD_LINKS ORDER BY LINK_ID")),
+              QString::fromUtf8(expectedLines));
+
+    // The 51st item repeats the 11th.
+    QByteArray twice;
+    for (int n = 0; n < 100; ++n)
+        twice += n == 50 ? seedLoadItem("B-000010", "Twin") : seedLoadItem(key(n).constData(), "Part");
+    const QString refused = seedLoadWrite(dir, QStringLiteral("twice.xml"), twice);
+    ASSERT_FALSE(refused.isEmpty());
+    QFile text(refused);
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    const qsizetype twin = text.readAll().indexOf("<ITEM ITEM_KEY=\"B-000010\" REVISION=\"A\" ITEM_NAME=\"Twin\"");
+    ASSERT_GT(twin, 0);
+    try {
+        pdm::SeedLoader::load(db, schema, refused, dir.filePath(QStringLiteral("files")), QDate(2025, 1, 1));
+        ADD_FAILURE() << "a data set with a key twice was loaded";
+    } catch (const pdm::SeedError& e) {
+        const QString message = QString::fromUtf8(e.what());
+        const QRegularExpressionMatch at = QRegularExpression(QStringLiteral("offset (\\d+), <ITEM>")).match(message);
+        ASSERT_TRUE(at.hasMatch()) << e.what();
+        EXPECT_GE(at.captured(1).toLongLong(), twin) << e.what();
+        EXPECT_LE(at.captured(1).toLongLong(), twin + 1) << e.what();
+        EXPECT_TRUE(message.contains(QLatin1String("UNIQUE"))) << e.what();
+    }
+    // The refused set left the loaded one.
+    EXPECT_EQ(seedLoadQuery(db, QStringLiteral("SELECT count(*) FROM ITEM")), QString::number(kItems));
 }
 
 }  // namespace
