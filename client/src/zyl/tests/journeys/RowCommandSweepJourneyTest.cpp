@@ -17,8 +17,15 @@
 //     table's entries; an enabled one shows the row in its dialog, opens a workspace on it, asks
 //     (answered No or Cancel, the server unchanged) or fills the clipboard or the link source,
 //     and the row stays chosen after it.
+//   - The items and documents attached to an order, as the task list shows them to the user
+//     whose step it is (its Items and Documents tabs, the task list's own program): the menu of
+//     the row shows its entries, each enabled; Display attributes shows the row's object in a
+//     window of the task list, Open in collection a collection of it in the main program. (The
+//     order workspaces of the shipped templates show no tab of an order's items: there the
+//     attached objects are rows of the order's tree.)
 
 #include "JourneySupport.h"
+#include "TaskListJourneySupport.h"
 #include "WorkspacePathsJourneySupport.h"
 
 #include "FlexGrid.h"
@@ -547,6 +554,12 @@ TEST_F(RowCommandSweepJourney, TheTabRowsMenusOfferOnlyWhatActs) {
                                            QStringLiteral("RELATED_KEYWORD"), {QStringLiteral("KEY_GLOSS.KEYWORD")});
                     };
                     ASSERT_EQ(keywords(), QStringList{"SEAL"});
+                    const QString question = QStringLiteral("Do you want to remove the link to Keyword SEAL?");
+                    expectBox(question, zyl::vb::No);
+                    choose();
+                    EXPECT_EQ(keywords(), QStringList{"SEAL"}) << "No: the keyword stays";
+                    step(QStringLiteral("the Keywords tab, SEAL > Remove keyword again, answered Yes"));
+                    expectBox(question, zyl::vb::Yes);
                     choose();
                     EXPECT_TRUE(waitFor([&] { return keywords().isEmpty(); }, 5000)) << "removed on the server";
                     zyl::FlexGrid* grid = openPaneTab(structure, QStringLiteral("Keywords"));
@@ -685,6 +698,73 @@ TEST_F(RowCommandSweepJourney, TheProviderRowsMenusOfferOnlyWhatActs) {
         commands << p.atEnd;
         sweepMenu(QStringLiteral("a ") + p.word + QStringLiteral(" of a released item"), collection, providersOf(p.item, p.column), p.column, p.key,
                   commands);
+    }
+}
+
+TEST_F(RowCommandSweepJourney, TheTaskListsAttachedObjectsMenusOfferOnlyWhatActs) {
+    ASSERT_TRUE(startProgram([](QDialog* dialog) { typeLogin(dialog, QStringLiteral("ben"), QStringLiteral("ben-pw"), QStringLiteral("P100")); }));
+    hostTaskList();
+    const Shown tasks = taskListOn(QStringLiteral("EO-1"));
+    ASSERT_TRUE(tasks);
+    const struct {
+        QString tab;
+        QString key;
+        QString column;     // the key's column in the main program's workspace
+        QString title;      // the start of the attributes window's title
+        QString workspace;  // the start of the collection's title
+    } attached[] = {
+        {QStringLiteral("Items"), QStringLiteral("P-1300"), kSweepItem, QStringLiteral("Item"), QStringLiteral("Item collection")},
+        {QStringLiteral("Documents"), QStringLiteral("D-100"), QStringLiteral("DOC.DOC_KEY"), QStringLiteral("Document"),
+         QStringLiteral("Document collection")},
+    };
+    const QStringList entries{QStringLiteral("Display attributes"), QStringLiteral("Open in collection")};
+    for (const auto& a : attached) {
+        step(QStringLiteral("ben's task list, EO-1: the %1 tab lists %2; a right click on it").arg(a.tab, a.key));
+        ASSERT_TRUE(waitFor([&] { return taskRowOf(tasks, QStringLiteral("EO-1")) >= 0; }, 10000)) << shownTasks(tasks).join('\n').toStdString();
+        clickCell(taskGrid(tasks), taskRowOf(tasks, QStringLiteral("EO-1")));
+        Shown table;
+        ASSERT_TRUE(waitFor([&] { return (table = taskTab(tasks, a.tab)) && table.rowCount() == 1; }, 10000))
+            << taskTabRows(tasks, a.tab).join('\n').toStdString();
+        ASSERT_TRUE(taskTabRows(tasks, a.tab).value(1).startsWith(a.key)) << taskTabRows(tasks, a.tab).join('\n').toStdString();
+        clickCell(table, 0);
+        // The row's menu: its entries, each enabled (a disabled one would read "(caption) tip").
+        QStringList shownEntries;
+        for (const Shown& entry : taskListContextMenu(table, 0))
+            shownEntries << (entry.isEnabled() ? entry.name() : QStringLiteral("(%1) %2").arg(entry.name(), entry.description()));
+        EXPECT_EQ(shownEntries, entries);
+        desktop()->pressKey(QStringLiteral("Escape"));
+        // An entry chosen from the row's menu, as the user clicks it.
+        const auto choose = [&](const QString& caption) {
+            for (const Shown& entry : taskListContextMenu(table, 0)) {
+                if (entry.name() != caption) continue;
+                desktop()->click(entry.extents().center());
+                return true;
+            }
+            desktop()->pressKey(QStringLiteral("Escape"));
+            return false;
+        };
+
+        step(QStringLiteral("%1 > Display attributes: a window of the task list shows it").arg(a.key));
+        QString shown;
+        onDialog(a.title, [&](const Shown& dialog) {
+            waitFor([&] { return dialog.dump(12).contains(a.key); }, 5000);
+            shown = dialog.dump(12);
+            desktop()->pressKey(QStringLiteral("Escape"));
+        });
+        ASSERT_TRUE(choose(entries.at(0)));
+        EXPECT_TRUE(waitFor([&] { return !shown.isEmpty(); }, 15000)) << "the attributes window shows";
+        EXPECT_TRUE(shown.contains(a.key)) << shown.toStdString();
+
+        step(QStringLiteral("%1 > Open in collection: a collection of it in the main program").arg(a.key));
+        const int before = int(workspaces().size());
+        ASSERT_TRUE(choose(entries.at(1)));
+        ASSERT_TRUE(waitFor([&] { return int(workspaces().size()) == before + 1; }, 15000)) << a.workspace.toStdString() << " opened";
+        const WorkspaceWindow opened = activeWorkspace();
+        EXPECT_TRUE(opened.title().startsWith(a.workspace)) << opened.title().toStdString();
+        EXPECT_TRUE(waitFor([&] { return findRow(opened.tree, a.column, a.key) >= 0; }, 5000))
+            << a.key.toStdString() << " in " << visibleRows(opened.tree, {a.column}).join(" / ").toStdString();
+        opened.window->close();
+        waitFor([&] { return int(workspaces().size()) == before; }, 5000);
     }
 }
 

@@ -46,6 +46,9 @@ QStringList taskTabRows(const Shown& window, const QString& tab);
 Shown taskTab(const Shown& window, const QString& tab);
 // The pane of the detail tabs with their tool bars, where a tab's tools are found (`tool`).
 Shown taskTabsPane(const Shown& window);
+// The entries of the menu a right click on that row of a table of the task list opens, in order
+// (the separators left out); the menu stays open. Empty when no menu shows.
+QList<Shown> taskListContextMenu(const Shown& table, int row);
 
 // The texts of the task-list window's status bar: the counts ("3 items, 1 unread"), and why the
 // chosen task cannot be answered yet (empty when it can).
