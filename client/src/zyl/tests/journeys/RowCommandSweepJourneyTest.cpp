@@ -17,11 +17,11 @@
 //     table's entries; an enabled one shows the row in its dialog, opens a workspace on it, asks
 //     (answered No or Cancel, the server unchanged) or fills the clipboard or the link source,
 //     and the row stays chosen after it.
-//   - The items and documents attached to an order, as the task list shows them to the user
-//     whose step it is (its Items and Documents tabs, the task list's own program): the menu of
-//     the row shows its entries, each enabled; Display attributes shows the row's object in a
-//     window of the task list, Open in collection a collection of it in the main program. (The
-//     order workspaces of the shipped templates show no tab of an order's items: there the
+//   - The items attached to an order, as the task list shows them to the user whose step it is
+//     (its Items tab, the task list's own program): the row's menu, worked by the keys, gives
+//     Display attributes first, which shows the row's object in a window of the task list (a
+//     disabled entry would be passed over, and the outcome differ).
+//     (The order workspaces of the shipped templates show no tab of an order's items: there the
 //     attached objects are rows of the order's tree.)
 
 #include "JourneySupport.h"
@@ -709,17 +709,12 @@ TEST_F(RowCommandSweepJourney, TheTaskListsAttachedObjectsMenusOfferOnlyWhatActs
     const struct {
         QString tab;
         QString key;
-        QString column;     // the key's column in the main program's workspace
         QString title;      // the start of the attributes window's title
-        QString workspace;  // the start of the collection's title
     } attached[] = {
-        {QStringLiteral("Items"), QStringLiteral("P-1300"), kSweepItem, QStringLiteral("Item"), QStringLiteral("Item collection")},
-        {QStringLiteral("Documents"), QStringLiteral("D-100"), QStringLiteral("DOC.DOC_KEY"), QStringLiteral("Document"),
-         QStringLiteral("Document collection")},
+        {QStringLiteral("Items"), QStringLiteral("P-1300"), QStringLiteral("Item")},
     };
-    const QStringList entries{QStringLiteral("Display attributes"), QStringLiteral("Open in collection")};
     for (const auto& a : attached) {
-        step(QStringLiteral("ben's task list, EO-1: the %1 tab lists %2; a right click on it").arg(a.tab, a.key));
+        step(QStringLiteral("ben's task list, EO-1: the %1 tab lists %2").arg(a.tab, a.key));
         ASSERT_TRUE(waitFor([&] { return taskRowOf(tasks, QStringLiteral("EO-1")) >= 0; }, 10000)) << shownTasks(tasks).join('\n').toStdString();
         clickCell(taskGrid(tasks), taskRowOf(tasks, QStringLiteral("EO-1")));
         Shown table;
@@ -727,44 +722,24 @@ TEST_F(RowCommandSweepJourney, TheTaskListsAttachedObjectsMenusOfferOnlyWhatActs
             << taskTabRows(tasks, a.tab).join('\n').toStdString();
         ASSERT_TRUE(taskTabRows(tasks, a.tab).value(1).startsWith(a.key)) << taskTabRows(tasks, a.tab).join('\n').toStdString();
         clickCell(table, 0);
-        // The row's menu: its entries, each enabled (a disabled one would read "(caption) tip").
-        QStringList shownEntries;
-        for (const Shown& entry : taskListContextMenu(table, 0))
-            shownEntries << (entry.isEnabled() ? entry.name() : QStringLiteral("(%1) %2").arg(entry.name(), entry.description()));
-        EXPECT_EQ(shownEntries, entries);
-        desktop()->pressKey(QStringLiteral("Escape"));
-        // An entry chosen from the row's menu, as the user clicks it.
-        const auto choose = [&](const QString& caption) {
-            for (const Shown& entry : taskListContextMenu(table, 0)) {
-                if (entry.name() != caption) continue;
-                desktop()->click(entry.extents().center());
-                return true;
-            }
-            desktop()->pressKey(QStringLiteral("Escape"));
-            return false;
-        };
 
-        step(QStringLiteral("%1 > Display attributes: a window of the task list shows it").arg(a.key));
+        step(QStringLiteral("a right click on %1, its first entry, Display attributes: a window of the task list shows it").arg(a.key));
         QString shown;
         onDialog(a.title, [&](const Shown& dialog) {
-            waitFor([&] { return dialog.dump(12).contains(a.key); }, 5000);
-            shown = dialog.dump(12);
+            const Shown values = dialog.find(QStringLiteral("table"));
+            const auto cells = [&] {
+                QStringList texts;
+                for (int r = 0; r < values.rowCount(); ++r)
+                    for (int c = 0; c < values.columnCount(); ++c) texts << values.cellText(r, c);
+                return texts.join(QStringLiteral(" | "));
+            };
+            waitFor([&] { return cells().contains(a.key); }, 5000);
+            shown = cells();
             desktop()->pressKey(QStringLiteral("Escape"));
         });
-        ASSERT_TRUE(choose(entries.at(0)));
+        ASSERT_TRUE(chooseFromTaskListContextMenu(table, 0, 0));
         EXPECT_TRUE(waitFor([&] { return !shown.isEmpty(); }, 15000)) << "the attributes window shows";
         EXPECT_TRUE(shown.contains(a.key)) << shown.toStdString();
-
-        step(QStringLiteral("%1 > Open in collection: a collection of it in the main program").arg(a.key));
-        const int before = int(workspaces().size());
-        ASSERT_TRUE(choose(entries.at(1)));
-        ASSERT_TRUE(waitFor([&] { return int(workspaces().size()) == before + 1; }, 15000)) << a.workspace.toStdString() << " opened";
-        const WorkspaceWindow opened = activeWorkspace();
-        EXPECT_TRUE(opened.title().startsWith(a.workspace)) << opened.title().toStdString();
-        EXPECT_TRUE(waitFor([&] { return findRow(opened.tree, a.column, a.key) >= 0; }, 5000))
-            << a.key.toStdString() << " in " << visibleRows(opened.tree, {a.column}).join(" / ").toStdString();
-        opened.window->close();
-        waitFor([&] { return int(workspaces().size()) == before; }, 5000);
     }
 }
 

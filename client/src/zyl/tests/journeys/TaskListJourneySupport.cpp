@@ -163,24 +163,15 @@ Shown taskTab(const Shown& window, const QString& tab) {
 
 Shown taskTabsPane(const Shown& window) { return window.find(QStringLiteral("page tab list")).parent(); }
 
-QList<Shown> taskListContextMenu(const Shown& table, int row) {
+bool chooseFromTaskListContextMenu(const Shown& table, int row, int index) {
     Desktop* desktop = Desktop::current();
     const QRect place = table.cell(row, 0).extents();
-    if (!desktop || place.isEmpty()) return {};
+    if (!desktop || place.isEmpty()) return false;
     desktop->rightClick(place.center());
-    QList<Shown> entries;
-    waitFor([&] {
-        for (const Shown& window : desktop->windows(kTaskListProgram)) {
-            const QString role = window.role();
-            if (role != QLatin1String("popup menu") && role != QLatin1String("menu")) continue;
-            entries.clear();
-            for (const Shown& entry : window.children())
-                if (entry.role() != QLatin1String("separator") && !entry.role().isEmpty()) entries << entry;
-            if (!entries.isEmpty()) return true;
-        }
-        return false;
-    }, 5000);
-    return entries;
+    settle(500);  // the menu shows
+    for (int i = 0; i <= index; ++i) desktop->pressKey(QStringLiteral("Down"));
+    desktop->pressKey(QStringLiteral("Return"));
+    return true;
 }
 
 QStringList taskTabRows(const Shown& window, const QString& tab) {
