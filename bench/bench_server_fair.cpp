@@ -10,7 +10,8 @@
 //   - BM_SmallWriteBesideFourCheckOutLoops: one user runs four loops of "CheckOutObject" and
 //     "UndoCheckOut" of items of 9,990 lines each (four sessions of his; each check-out copies
 //     the 9,990 lines, each undo removes them); once each loop has done a round, another user
-//     sends an "UpdateObj" of an item of his every 50 ms for five seconds. The small write's
+//     sends an "UpdateObj" of an item of his every 50 ms for five seconds, and on until each loop
+//     has done one more round. The small write's
 //     latencies (p50, p99, worst), the check-outs and undos done per second meanwhile, and the
 //     machine's load average.
 // Figures: docs/PERFORMANCE.md, section "The server".
@@ -213,47 +214,67 @@ void BM_SmallWriteBesideFourCheckOutLoops(benchmark::State& state) {
     if (!small.open(f.server.port())) return state.SkipWithError("cannot connect");
     small.post(pdmtest::request(pdmtest::sessionInfo(light), "GetTaskCount"));  // a session that has been working
     std::vector<double> updateMs;
-    std::atomic<int> rounds{0}, refused{0};
+    // Each loop's rounds done (a check-out and its undo, both answered OK), and those refused.
+    std::vector<std::atomic<int>> loopRounds(kCheckOutItems);
+    std::atomic<int> refused{0};
+    const auto roundsNow = [&] {
+        std::vector<int> now;
+        for (const std::atomic<int>& r : loopRounds) now.push_back(r);
+        return now;
+    };
     int measuredRounds = 0;
     double seconds = 0;
+    bool underWay = true;
     for (auto _ : state) {
         std::atomic<bool> running{true};
-        std::atomic<int> warmLoops{0};
         std::vector<std::thread> loops;
         for (int i = 0; i < kCheckOutItems; ++i)
             loops.emplace_back([&, i] {
                 Client client;
-                if (!client.open(f.server.port())) return;
+                if (!client.open(f.server.port())) return void(++refused);
                 const QByteArray item = "CO-" + QByteArray::number(i + 1);
-                bool warm = false;
                 while (running) {
                     const bool out = client.post(revisionRequest(heavy[size_t(i)], "CheckOutObject", item, "A"))
                                          .contains("<ResultCode>OK</ResultCode>");
                     const bool undone = client.post(revisionRequest(heavy[size_t(i)], "UndoCheckOut", item, "B"))
                                             .contains("<ResultCode>OK</ResultCode>");
-                    if (out && undone) ++rounds;
+                    if (out && undone) ++loopRounds[size_t(i)];
                     else ++refused;
-                    if (!std::exchange(warm, true)) ++warmLoops;
                 }
             });
-        // The loops are under way: each has checked its item out and back once, so that its
-        // session is known to write large transactions (a session's first one is ranked short).
-        QDeadlineTimer warm(60000);
-        while (warmLoops < kCheckOutItems && refused == 0 && !warm.hasExpired()) QThread::msleep(20);
-        const int roundsBefore = rounds;
+        // Every loop has done a round already, so that its session is known to write large
+        // transactions (a session's first one is ranked short), and each does one more while
+        // the small writes are sent: the window lasts kWriteSeconds and, on a machine too busy
+        // for a round in that time, until each loop has done one (a smoke run's half second
+        // passed with none done under a load of 17). The three-minute limits only end a run whose
+        // loops have stalled.
+        const auto eachLoopPassed = [&](const std::vector<int>& from) {
+            const std::vector<int> now = roundsNow();
+            for (size_t i = 0; i < now.size(); ++i)
+                if (now[i] <= from[i]) return false;
+            return true;
+        };
+        QDeadlineTimer warm(180000);
+        while (!eachLoopPassed(std::vector<int>(kCheckOutItems, 0)) && refused == 0 && !warm.hasExpired()) QThread::msleep(20);
+        underWay = eachLoopPassed(std::vector<int>(kCheckOutItems, 0));
+        const std::vector<int> roundsBefore = roundsNow();
         const auto start = std::chrono::steady_clock::now();
+        QDeadlineTimer window(180000);
         int n = 0;
-        while (std::chrono::steady_clock::now() - start < kWriteSeconds) {
+        while (underWay && refused == 0 &&
+               (std::chrono::steady_clock::now() - start < kWriteSeconds || (!eachLoopPassed(roundsBefore) && !window.hasExpired()))) {
             const auto sent = std::chrono::steady_clock::now();
             if (!small.post(updateRequest(light, ++n)).contains("<ResultCode>OK</ResultCode>")) state.SkipWithError("UpdateObj failed");
             updateMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count());
             QThread::msleep(50);
         }
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        measuredRounds += rounds - roundsBefore;
+        underWay = underWay && eachLoopPassed(roundsBefore);
+        for (size_t i = 0; i < loopRounds.size(); ++i) measuredRounds += loopRounds[i] - roundsBefore[i];
         running = false;
         for (std::thread& t : loops) t.join();
     }
+    if (!underWay && refused == 0) state.SkipWithError("the check-out loops did not each do a round within three minutes");
     if (refused > 0) state.SkipWithError("a check-out or its undo was refused");
     // The machine's load as the run ends (the goal is for a load of 6 to 8 on eight processors).
     double load = 0;
@@ -262,7 +283,7 @@ void BM_SmallWriteBesideFourCheckOutLoops(benchmark::State& state) {
         std::fclose(loadavg);
     }
     const double slowest = percentile(updateMs, 1.0);
-    const bool met = refused == 0 && measuredRounds > 0 && !updateMs.empty() && slowest < kSmallWriteGoalMs * benchsupport::goalFactor();
+    const bool met = refused == 0 && underWay && !updateMs.empty() && slowest < kSmallWriteGoalMs * benchsupport::goalFactor();
     g_smallWriteGoal = met ? Goal::Met : Goal::Missed;
     if (!met)
         std::fprintf(stderr, "BM_SmallWriteBesideFourCheckOutLoops: goal missed: slowest small write %.0f ms (goal under %.0f ms), "

@@ -29,6 +29,7 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class clsActions;
@@ -398,6 +399,10 @@ private:
     int showFailedMethods(const QString& reply, bool wrapped, QList<int>* failed = nullptr);
     void sendUnlinkCarrier(const QString& joined);
     bool judgeAnswer(const QString& code, const QVariant& messages, const QString& reply, QString& errorText);
+    // One "DeleteLink" for each selected data row, its objects fragment from `objectsOf(row)`, each
+    // judged on its own (a refused one is shown and the others go on); one refresh at the end
+    // when any was removed.
+    void deleteLinkOfEachSelectedRow(const std::function<QString(int row)>& objectsOf);
     void UnlinkObjects(const QString& strLinkedType, const QString& strLinkType);
     bool UnlinkAndDeleteObjects(const QString& strLinkedType);
     QString linkBetween(const QString& parentType, const QString& linkedType, const QString& kind);

@@ -35,33 +35,29 @@ QString keywordsFirst(const QVariant& values) {
 
 // The parent is named by its first key alone (its master): a keyword is linked to the
 // object, not to one revision.
+// It asks first, in the words of the tabs' other unlinks ("Do you want to remove the link to
+// Keyword SEAL?"), and No removes nothing: a link removed without a word cannot be had back by
+// the user, and every other command that removes a link asks. Every selected row the question
+// counted is removed, each by its own "DeleteLink" (the tool is offered on several rows): a
+// refused one is shown in a box and the others go on, where the command would otherwise stop
+// at its first refusal in the critical-error report.
 void ctlSimpleLinks::RemoveKeyWord() {
     try {
+        if (!m_fg || m_fg->SelectedRows() == 0 || m_fg->Row() < m_fg->FixedRows()) return;
+        if (!AskUnlinkQuestion(m_objectType, m_fg)) return;
         zyl::setMousePointer(11);
-        if (!m_fg || m_fg->Row() < m_fg->FixedRows()) {
-            zyl::setMousePointer(0);
-            return;
-        }
         QVariant keyNames;
         objectKeysOf(m_objectType, &keyNames);
-        const QVariant keyValues = getValuesFromGrid(keyNames);
         const zyl::VbArray parentKeys = zyl::IsArray(m_parentKeys) ? zyl::toArray(m_parentKeys) : zyl::VbArray();
         const zyl::VbArray parentValues = zyl::IsArray(m_parentValues) ? zyl::toArray(m_parentValues) : zyl::VbArray();
         const QString firstKey = parentKeys.count() > 0 ? zyl::vbText(parentKeys.at(parentKeys.lbound())) : QString();
         const QString firstValue = parentValues.count() > 0 ? zyl::vbText(parentValues.at(parentValues.lbound())) : QString();
         clsUtils utils;
-        reqSetObjects(utils.getObjectsXmlForCreateLink(m_parentType, QStringLiteral("KEY_GLOSS"), keywordsOneText(firstKey),
-                                                       keywordsOneText(firstValue), keyNames, keyValues,
-                                                       QStringLiteral("RELATED_KEYWORD"), QVariant()));
-        const QString request = reqBuild(QStringLiteral("DeleteLink"));
-        if (!request.isEmpty()) {
-            QString code, errorText;
-            QVariant messages;
-            const QString reply = sendRequestSync(request, code, messages);
-            if (!judgeAnswer(code, messages, reply, errorText))
-                zyl::vbRaise(zyl::err::UserError, errorText, QStringLiteral("ctlSimpleLinks.RemoveKeyWord"));
-            Refresh(false);
-        }
+        deleteLinkOfEachSelectedRow([&](int row) {
+            return utils.getObjectsXmlForCreateLink(m_parentType, QStringLiteral("KEY_GLOSS"), keywordsOneText(firstKey),
+                                                    keywordsOneText(firstValue), keyNames, getValuesFromGrid(keyNames, row),
+                                                    QStringLiteral("RELATED_KEYWORD"), QVariant());
+        });
         zyl::setMousePointer(0);
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlSimpleLinks:RemoveKeyWord"));
@@ -143,33 +139,40 @@ void ctlSimpleLinks::UnlinkItemCustomer() {
         const int customerCol = m_fg->ColIndex(QStringLiteral("CUSTOMER.CUSTOMER_ID"));
         const int catCol = m_fg->ColIndex(QStringLiteral("RELATED_CUSTOMER.CUSTOMER_CAT_NO"));
         clsUtils utils;
-        bool anyRemoved = false;
-        for (int i = 0; i < m_fg->SelectedRows(); ++i) {
-            const int row = m_fg->SelectedRow(i);
-            if (row < m_fg->FixedRows()) continue;
+        deleteLinkOfEachSelectedRow([&](int row) {
             zyl::VbArray attrs = zyl::VbArray::make2(0, 0, 0, 1);
             attrs.set(0, 0, QStringLiteral("RELATED_CUSTOMER.CUSTOMER_CAT_NO"));
             attrs.set(0, 1, catCol >= 0 ? m_fg->TextMatrix(row, catCol) : QString());
-            reqSetObjects(utils.getObjectsXmlForCreateLink(
+            return utils.getObjectsXmlForCreateLink(
                 QStringLiteral("ITEM"), QStringLiteral("CUSTOMER"), keywordsOneText(QStringLiteral("ITEM.ITEM_KEY")),
                 keywordsOneText(itemKey), keywordsOneText(QStringLiteral("CUSTOMER.CUSTOMER_ID")),
-                keywordsOneText(customerCol >= 0 ? m_fg->TextMatrix(row, customerCol) : QString()), link,
-                zyl::vbArray(attrs)));
-            const QString request = reqBuild(QStringLiteral("DeleteLink"));
-            if (request.isEmpty()) continue;
-            QString code, errorText;
-            QVariant messages;
-            const QString reply = sendRequestSync(request, code, messages);
-            if (judgeAnswer(code, messages, reply, errorText))
-                anyRemoved = true;
-            else
-                zyl::MsgBox(modUserText::UserMessage(errorText), zyl::vb::Exclamation | zyl::vb::OKOnly,
-                            resText(QStringLiteral("LBL_APP_NAME")));
-        }
-        if (anyRemoved) Refresh(false);
+                keywordsOneText(customerCol >= 0 ? m_fg->TextMatrix(row, customerCol) : QString()), link, zyl::vbArray(attrs));
+        });
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlSimpleLinks:UnlinkItemCustomer"));
     }
+}
+
+void ctlSimpleLinks::deleteLinkOfEachSelectedRow(const std::function<QString(int row)>& objectsOf) {
+    bool anyRemoved = false;
+    // The rows as they were chosen: the boxes of refusals let the user click elsewhere meanwhile.
+    QList<int> rows;
+    for (int i = 0; i < m_fg->SelectedRows(); ++i)
+        if (m_fg->SelectedRow(i) >= m_fg->FixedRows()) rows << m_fg->SelectedRow(i);
+    for (int row : rows) {
+        reqSetObjects(objectsOf(row));
+        const QString request = reqBuild(QStringLiteral("DeleteLink"));
+        if (request.isEmpty()) continue;
+        QString code, errorText;
+        QVariant messages;
+        const QString reply = sendRequestSync(request, code, messages);
+        if (judgeAnswer(code, messages, reply, errorText))
+            anyRemoved = true;
+        else
+            zyl::MsgBox(modUserText::UserMessage(errorText), zyl::vb::Exclamation | zyl::vb::OKOnly,
+                        resText(QStringLiteral("LBL_APP_NAME")));
+    }
+    if (anyRemoved) Refresh(false);
 }
 
 // CopyInd is accepted and not used: the customers go on the clipboard as a link source.

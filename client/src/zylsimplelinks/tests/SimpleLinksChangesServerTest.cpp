@@ -112,9 +112,10 @@ TEST(SimpleLinksChangesServer, KeywordRemoved) {
     ASSERT_TRUE(serverList(f, "KEYWORD", "KEY_GLOSS", {"KEY_GLOSS.KEYWORD"}, "ITEM", kServerItemKeys, {"P-1000", "B"}));
     ASSERT_EQ(f.column("KEY_GLOSS.KEYWORD"), QStringList{"PUMP"});
     serverSelect(f, "KEY_GLOSS.KEYWORD", {"PUMP"});
+    zyltest::scriptedDialogs().planButton(zyl::vb::Yes);
     f.tab->RemoveKeyWord();
     ASSERT_TRUE(simplelinkstest::runUntil([&] { return !f.tab->isBusy(); }));
-    EXPECT_TRUE(serverBoxes().isEmpty()) << serverBoxes().join('\n').toStdString();
+    EXPECT_EQ(serverBoxes(), QStringList{"Do you want to remove the link to Keyword PUMP?"});
     EXPECT_TRUE(serverColumn(f, "KEY_GLOSS.KEYWORD").isEmpty()) << relay.methods().join(',').toStdString();
 }
 

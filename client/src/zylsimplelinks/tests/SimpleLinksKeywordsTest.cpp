@@ -111,23 +111,37 @@ QStringList keywordsRows(const QVariant& table) {
 
 }  // namespace
 
-// "DeleteLink" for the current keyword, the parent named by its first key alone; the answer
-// judged: OK and WARNING reload, FAILED shows the code and text, ERROR the text, an unknown
-// code is named; nothing reloads after a refusal.
-TEST(SimpleLinksKeywords, RemovingAKeywordAndJudgingTheAnswer) {
+// The question first (No removes nothing), then "DeleteLink" for each chosen keyword, the
+// parent named by its first key alone; each answer judged: OK and WARNING reload, FAILED shows
+// the code and text, ERROR the text, an unknown code is named; nothing reloads when nothing
+// was removed.
+TEST(SimpleLinksKeywords, RemovingKeywordsAsksAndJudgesEachAnswer) {
+    const QString one = QStringLiteral("Do you want to remove the link to Keyword PUMP?");
     struct Case {
         const char* name;
-        QString reply;
-        QString box;  // "" for none
+        QList<int> selected;
+        int answer;
+        QStringList replies;  // one per "DeleteLink" sent
+        QStringList sentKeywords;
+        QStringList boxes;  // after the question
+        bool reloads;
     };
+    const QString ok = changesReply("OK", {{"OK", ""}});
+    const QString refused =
+        changesReplyWithCodes("FAILED", {{"FAILED", "E-030409-LINK-NOT_FOUND", "E-030409-LINK-NOT_FOUND: gone"}});
     const std::vector<Case> cases = {
-        {"OK", changesReply("OK", {{"OK", ""}}), ""},
-        {"a warning counts as done", changesReplyWithCodes("WARNING", {{"WARNING", "W-1", "W-1: noted"}}), ""},
-        {"refused", changesReplyWithCodes("FAILED", {{"FAILED", "E-030409-LINK-NOT_FOUND", "E-030409-LINK-NOT_FOUND: gone"}}),
-         "Gone."},
-        {"an error", changesReplyWithCodes("ERROR", {{"ERROR", "E-000003-REQ-MISSING_PART", "E-000003-REQ-MISSING_PART: bad"}}),
-         "Bad."},
-        {"an unknown code", changesReply("PENDING", {{"PENDING", ""}}), "The server answered \"PENDING\"."},
+        {"No", {1}, zyl::vb::No, {}, {}, {}, false},
+        {"OK", {1}, zyl::vb::Yes, {ok}, {"PUMP"}, {}, true},
+        {"a warning counts as done", {1}, zyl::vb::Yes,
+         {changesReplyWithCodes("WARNING", {{"WARNING", "W-1", "W-1: noted"}})}, {"PUMP"}, {}, true},
+        {"refused", {1}, zyl::vb::Yes, {refused}, {"PUMP"}, {"Gone."}, false},
+        {"an error", {1}, zyl::vb::Yes,
+         {changesReplyWithCodes("ERROR", {{"ERROR", "E-000003-REQ-MISSING_PART", "E-000003-REQ-MISSING_PART: bad"}})}, {"PUMP"},
+         {"Bad."}, false},
+        {"an unknown code", {1}, zyl::vb::Yes, {changesReply("PENDING", {{"PENDING", ""}})}, {"PUMP"},
+         {"The server answered \"PENDING\"."}, false},
+        {"two rows: each removed, a refusal does not stop the other", {1, 2}, zyl::vb::Yes, {refused, ok}, {"PUMP", "SEAL"},
+         {"Gone."}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,19 +150,28 @@ TEST(SimpleLinksKeywords, RemovingAKeywordAndJudgingTheAnswer) {
         TabFixture f;
         keywordsTab(f, "KEYWORD", "KEY_GLOSS", {"KEY_GLOSS.KEYWORD", "KEY_GLOSS.KEYWORD_CLASS"}, "ITEM",
                     {"ITEM.ITEM_KEY", "ITEM.REVISION"}, {"P-1000", "B"},
-                    {{"KEY_GLOSS.KEYWORD=PUMP", "KEY_GLOSS.KEYWORD_CLASS=PRODUCT"}}, {1});
+                    {{"KEY_GLOSS.KEYWORD=PUMP", "KEY_GLOSS.KEYWORD_CLASS=PRODUCT"},
+                     {"KEY_GLOSS.KEYWORD=SEAL", "KEY_GLOSS.KEYWORD_CLASS=COMPONENT"}},
+                    c.selected);
         relay.clear();
-        relay.plan("DeleteLink", c.reply);
+        for (const QString& reply : c.replies) relay.plan("DeleteLink", reply);
+        zyltest::scriptedDialogs().planButton(c.answer);
         f.tab->RemoveKeyWord();
         ASSERT_TRUE(simplelinkstest::runUntil([&] { return !f.tab->isBusy(); }));
         const QStringList sent = relay.bodiesOf("DeleteLink");
-        ASSERT_EQ(sent.size(), 1);
-        EXPECT_TRUE(sent.at(0).contains("<PARENT_OBJECT ID=\"ITEM\" TYPE=\"\"><ITEM.ITEM_KEY>P-1000</ITEM.ITEM_KEY></PARENT_OBJECT>"))
-            << "the parent by its first key alone: " << sent.at(0).toStdString();
-        EXPECT_TRUE(sent.at(0).contains("<CHILD_OBJECT ID=\"KEY_GLOSS\" TYPE=\"\"><KEY_GLOSS.KEYWORD>PUMP</KEY_GLOSS.KEYWORD>"));
-        EXPECT_TRUE(sent.at(0).contains("<LINK1  ID=\"RELATED_KEYWORD\"> </LINK1>"));
-        EXPECT_EQ(keywordsBoxes(), c.box.isEmpty() ? QStringList() : QStringList{c.box});
-        EXPECT_EQ(relay.count("SelkoQueryLinks"), c.box.isEmpty() ? 1 : 0) << relay.methods().join(',').toStdString();
+        ASSERT_EQ(sent.size(), c.sentKeywords.size());
+        for (int i = 0; i < sent.size(); ++i) {
+            EXPECT_TRUE(sent.at(i).contains("<PARENT_OBJECT ID=\"ITEM\" TYPE=\"\"><ITEM.ITEM_KEY>P-1000</ITEM.ITEM_KEY></PARENT_OBJECT>"))
+                << "the parent by its first key alone: " << sent.at(i).toStdString();
+            EXPECT_TRUE(sent.at(i).contains("<CHILD_OBJECT ID=\"KEY_GLOSS\" TYPE=\"\"><KEY_GLOSS.KEYWORD>" + c.sentKeywords.at(i) +
+                                            "</KEY_GLOSS.KEYWORD>"))
+                << sent.at(i).toStdString();
+            EXPECT_TRUE(sent.at(i).contains("<LINK1  ID=\"RELATED_KEYWORD\"> </LINK1>"));
+        }
+        const QString question =
+            c.selected.size() == 1 ? one : QStringLiteral("Do you want to remove the links to the %1 selected objects?").arg(c.selected.size());
+        EXPECT_EQ(keywordsBoxes(), QStringList{question} + c.boxes);
+        EXPECT_EQ(relay.count("SelkoQueryLinks"), c.reloads ? 1 : 0) << relay.methods().join(',').toStdString();
     }
 }
 

@@ -537,6 +537,10 @@ void Desktop::doubleClick(const QPoint& at) const {
     deviceEvent(QStringLiteral("GenerateMouseEvent"), {at.x(), at.y(), QStringLiteral("b1d")});
 }
 
+void Desktop::rightClick(const QPoint& at) const {
+    deviceEvent(QStringLiteral("GenerateMouseEvent"), {at.x(), at.y(), QStringLiteral("b3c")});
+}
+
 void Desktop::typeText(const QString& text) const {
     // AT-SPI's KEY_STRING: each character as the keys that give it.
     deviceEvent(QStringLiteral("GenerateKeyboardEvent"), {0, text, uint(4)});

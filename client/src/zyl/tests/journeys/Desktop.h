@@ -158,6 +158,8 @@ public:
     // The user's hands.
     void click(const QPoint& at) const;
     void doubleClick(const QPoint& at) const;
+    // A click of the right button (a context menu).
+    void rightClick(const QPoint& at) const;
     void typeText(const QString& text) const;
     // One key by its X name ("Return", "Escape", "Tab", "Down", "Home").
     void pressKey(const QString& keyName) const;

@@ -161,9 +161,9 @@ TEST_F(Journey, RemoveAKeywordFromTheKeywordsTab) {
     };
     ASSERT_EQ(gasketKeywords(), QStringList({"SEAL"}));
 
-    step("Remove keyword: gone from the tab and from the item on the server");
+    step("Remove keyword, the question answered Yes: gone from the tab and from the item on the server");
     clickCell(keywords, findRow(keywords, keyword, QStringLiteral("SEAL")), keyword);
-    allowBox(QStringLiteral("SEAL"), zyl::vb::Yes);
+    expectBox(QStringLiteral("Do you want to remove the link to Keyword SEAL?"), zyl::vb::Yes);
     click(tool(housing.propertyPane(), {QStringLiteral("Remove keyword")}), QStringLiteral("Keywords: Remove keyword"));
     EXPECT_TRUE(waitFor([&] { return gasketKeywords().isEmpty(); }, 5000)) << gasketKeywords().join(' ').toStdString();
     EXPECT_TRUE(waitFor([&] { return findRow(keywords, keyword, QStringLiteral("SEAL")) < 0; }, 5000))

@@ -17,8 +17,15 @@
 //     table's entries; an enabled one shows the row in its dialog, opens a workspace on it, asks
 //     (answered No or Cancel, the server unchanged) or fills the clipboard or the link source,
 //     and the row stays chosen after it.
+//   - The items attached to an order, as the task list shows them to the user whose step it is
+//     (its Items tab, the task list's own program): the row's menu, worked by the keys, gives
+//     Display attributes first, which shows the row's object in a window of the task list (a
+//     disabled entry would be passed over, and the outcome differ).
+//     (The order workspaces of the shipped templates show no tab of an order's items: there the
+//     attached objects are rows of the order's tree.)
 
 #include "JourneySupport.h"
+#include "TaskListJourneySupport.h"
 #include "WorkspacePathsJourneySupport.h"
 
 #include "FlexGrid.h"
@@ -547,6 +554,12 @@ TEST_F(RowCommandSweepJourney, TheTabRowsMenusOfferOnlyWhatActs) {
                                            QStringLiteral("RELATED_KEYWORD"), {QStringLiteral("KEY_GLOSS.KEYWORD")});
                     };
                     ASSERT_EQ(keywords(), QStringList{"SEAL"});
+                    const QString question = QStringLiteral("Do you want to remove the link to Keyword SEAL?");
+                    expectBox(question, zyl::vb::No);
+                    choose();
+                    EXPECT_EQ(keywords(), QStringList{"SEAL"}) << "No: the keyword stays";
+                    step(QStringLiteral("the Keywords tab, SEAL > Remove keyword again, answered Yes"));
+                    expectBox(question, zyl::vb::Yes);
                     choose();
                     EXPECT_TRUE(waitFor([&] { return keywords().isEmpty(); }, 5000)) << "removed on the server";
                     zyl::FlexGrid* grid = openPaneTab(structure, QStringLiteral("Keywords"));
@@ -685,6 +698,48 @@ TEST_F(RowCommandSweepJourney, TheProviderRowsMenusOfferOnlyWhatActs) {
         commands << p.atEnd;
         sweepMenu(QStringLiteral("a ") + p.word + QStringLiteral(" of a released item"), collection, providersOf(p.item, p.column), p.column, p.key,
                   commands);
+    }
+}
+
+TEST_F(RowCommandSweepJourney, TheTaskListsAttachedObjectsMenusOfferOnlyWhatActs) {
+    ASSERT_TRUE(startProgram([](QDialog* dialog) { typeLogin(dialog, QStringLiteral("ben"), QStringLiteral("ben-pw"), QStringLiteral("P100")); }));
+    hostTaskList();
+    const Shown tasks = taskListOn(QStringLiteral("EO-1"));
+    ASSERT_TRUE(tasks);
+    const struct {
+        QString tab;
+        QString key;
+        QString title;      // the start of the attributes window's title
+    } attached[] = {
+        {QStringLiteral("Items"), QStringLiteral("P-1300"), QStringLiteral("Item")},
+    };
+    for (const auto& a : attached) {
+        step(QStringLiteral("ben's task list, EO-1: the %1 tab lists %2").arg(a.tab, a.key));
+        ASSERT_TRUE(waitFor([&] { return taskRowOf(tasks, QStringLiteral("EO-1")) >= 0; }, 10000)) << shownTasks(tasks).join('\n').toStdString();
+        clickCell(taskGrid(tasks), taskRowOf(tasks, QStringLiteral("EO-1")));
+        Shown table;
+        ASSERT_TRUE(waitFor([&] { return (table = taskTab(tasks, a.tab)) && table.rowCount() == 1; }, 10000))
+            << taskTabRows(tasks, a.tab).join('\n').toStdString();
+        ASSERT_TRUE(taskTabRows(tasks, a.tab).value(1).startsWith(a.key)) << taskTabRows(tasks, a.tab).join('\n').toStdString();
+        clickCell(table, 0);
+
+        step(QStringLiteral("a right click on %1, its first entry, Display attributes: a window of the task list shows it").arg(a.key));
+        QString shown;
+        onDialog(a.title, [&](const Shown& dialog) {
+            const Shown values = dialog.find(QStringLiteral("table"));
+            const auto cells = [&] {
+                QStringList texts;
+                for (int r = 0; r < values.rowCount(); ++r)
+                    for (int c = 0; c < values.columnCount(); ++c) texts << values.cellText(r, c);
+                return texts.join(QStringLiteral(" | "));
+            };
+            waitFor([&] { return cells().contains(a.key); }, 5000);
+            shown = cells();
+            desktop()->pressKey(QStringLiteral("Escape"));
+        });
+        ASSERT_TRUE(chooseFromTaskListContextMenu(table, 0, 0));
+        EXPECT_TRUE(waitFor([&] { return !shown.isEmpty(); }, 15000)) << "the attributes window shows";
+        EXPECT_TRUE(shown.contains(a.key)) << shown.toStdString();
     }
 }
 

@@ -163,6 +163,17 @@ Shown taskTab(const Shown& window, const QString& tab) {
 
 Shown taskTabsPane(const Shown& window) { return window.find(QStringLiteral("page tab list")).parent(); }
 
+bool chooseFromTaskListContextMenu(const Shown& table, int row, int index) {
+    Desktop* desktop = Desktop::current();
+    const QRect place = table.cell(row, 0).extents();
+    if (!desktop || place.isEmpty()) return false;
+    desktop->rightClick(place.center());
+    settle(500);  // the menu shows
+    for (int i = 0; i <= index; ++i) desktop->pressKey(QStringLiteral("Down"));
+    desktop->pressKey(QStringLiteral("Return"));
+    return true;
+}
+
 QStringList taskTabRows(const Shown& window, const QString& tab) {
     const Shown table = taskTab(window, tab);
     return table.isNull() ? QStringList() : tableLines(table, true);

@@ -46,6 +46,12 @@ QStringList taskTabRows(const Shown& window, const QString& tab);
 Shown taskTab(const Shown& window, const QString& tab);
 // The pane of the detail tabs with their tool bars, where a tab's tools are found (`tool`).
 Shown taskTabsPane(const Shown& window);
+// Chooses the entry `index` (0 the first) of the menu a right click on that row of a table of the
+// task list opens, by the keys (Down to it, Return), as a keyboard user does: Qt leaves a popup
+// menu out of the application's accessible tree, so its entries cannot be read from outside. The
+// keys pass over a disabled entry, so one that is disabled shows as another entry's outcome.
+// False when the row is not in sight.
+bool chooseFromTaskListContextMenu(const Shown& table, int row, int index);
 
 // The texts of the task-list window's status bar: the counts ("3 items, 1 unread"), and why the
 // chosen task cannot be answered yet (empty when it can).
