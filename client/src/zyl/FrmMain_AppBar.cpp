@@ -12,6 +12,7 @@
 #include "clsSharedRes.h"
 
 #include "Automation.h"
+#include "Collection.h"
 #include "Dispatch.h"
 #include "Logging.h"
 #include "Variant.h"

@@ -14,7 +14,6 @@
 
 #include "ModGeneral.h"
 #include "ICommandBars.h"
-#include "clsCbarsWrapper.h"
 #include "clsCommWrapper2.h"
 #include "clsGridWrapper.h"
 #include "clsTimer.h"
@@ -815,7 +814,7 @@ QObject* ctlMainPane::hideColumnTool() {
         QObject* bars = zyl::toObject(ws()->SSActiveToolBars1());
         if (!bars)
             return nullptr;
-        return clsCbarsWrapper::controlOf(bars)->allTools()->tool(QStringLiteral("ID_HideMainCol"))->toolObject();
+        return zyl::objectAs<IActiveToolBars>(bars, QStringLiteral("the tool bars"))->allTools()->tool(QStringLiteral("ID_HideMainCol"))->toolObject();
     } catch (const zyl::VbError&) {
         return nullptr;
     }
@@ -825,7 +824,7 @@ void ctlMainPane::showPopup(const QString& toolId) {
     QVariant tool;
     try {
         QObject* bars = zyl::toObject(ws()->SSActiveToolBars1());
-        if (bars) tool = zyl::vbObject(clsCbarsWrapper::controlOf(bars)->allTools()->tool(toolId)->toolObject());
+        if (bars) tool = zyl::vbObject(zyl::objectAs<IActiveToolBars>(bars, QStringLiteral("the tool bars"))->allTools()->tool(toolId)->toolObject());
     } catch (const zyl::VbError& e) {
         zyl::logSkippedStep(zyl::lcWorkspace(), "ctlMainPane:TreeExplorer_MouseUp", toolId, e);
     }
@@ -847,7 +846,7 @@ void ctlMainPane::runEditToolByKey(const QString& toolId) {
     // The Edit menu's tools take their states as the menu opens (those not on a bar have no
     // other): set now, as the menu would show them for this row and this clipboard.
     requireWorkspace()->toggleEditState(QStringLiteral("ID_mnuEdit"), QString());
-    IActiveTool* tool = clsCbarsWrapper::controlOf(bars)->allTools()->tool(toolId);
+    IActiveTool* tool = zyl::objectAs<IActiveToolBars>(bars, QStringLiteral("the tool bars"))->allTools()->tool(toolId);
     if (tool && tool->Enabled())
         requireWorkspace()->SSActiveToolBars1_ToolClick(tool->toolObject());
 }

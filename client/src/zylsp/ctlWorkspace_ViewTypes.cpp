@@ -9,7 +9,7 @@
 
 #include "ModGeneral.h"
 #include "ICommandBars.h"
-#include "clsCbarsWrapper.h"
+#include "ObjectAs.h"
 #include "clsGrid.h"
 #include "clsUI_DefWrapper.h"
 
@@ -102,7 +102,7 @@ void ctlWorkspace::fillViewTypeCombo(const QVariant& toolBars, const QString& st
     step("the tool ID_ViewTypeList", [&] {
         if (!zyl::toObject(toolBars))
             return;
-        IActiveTool* tool = clsCbarsWrapper::controlOf(zyl::toObject(toolBars))->allTools()->tool(QStringLiteral("ID_ViewTypeList"));
+        IActiveTool* tool = zyl::objectAs<IActiveToolBars>(zyl::toObject(toolBars), QStringLiteral("the tool bars"))->allTools()->tool(QStringLiteral("ID_ViewTypeList"));
         if (QObject* toolObject = tool->toolObject())
             combo = zyl::GetProperty(toolObject, QStringLiteral("ComboBox"));
     });

@@ -513,8 +513,8 @@ void clsAttributes::setCellEditor() {
         const QString above = grid.TextMatrix(row - 1, col);
         if (above == QLatin1String("Yes")) return;
         if (grid.TextMatrix(row, col) == above) return;
-        const int answer = zyl::MsgBox(resourceText(control, QStringLiteral("MSG_ITEM_IS_NOT_SERIELZED_CONTINUE")),
-                                       zyl::vb::YesNo, resourceText(control, QStringLiteral("MSG_ITEM_IS_NOT_SERIELZED_CONTINUE_TITLE")));
+        const int answer = zyl::MsgBox(resourceText(control(), QStringLiteral("MSG_ITEM_IS_NOT_SERIELZED_CONTINUE")),
+                                       zyl::vb::YesNo, resourceText(control(), QStringLiteral("MSG_ITEM_IS_NOT_SERIELZED_CONTINUE_TITLE")));
         const QString value = answer == zyl::vb::Yes ? QStringLiteral("Yes") : QStringLiteral("No");
         grid.setTextMatrix(row, col, value);
         grid.setTextMatrix(row - 1, col, value);
