@@ -15,6 +15,7 @@
 //                             rebuild from the layout cache and a display
 // Run: build/bin/bench_attrsserver
 
+#include "IAttributesControl.h"
 #include "clsAttributes.h"
 #include "ctlAttributes.h"
 #include "clsAttributesGrid.h"
@@ -43,26 +44,66 @@
 
 namespace {
 
-// The members of the attributes control that a display reads and writes.
-class BenchAttrsControl : public QObject {
+// The members of the attributes control that a display reads and writes; the rest answer
+// as an empty control would.
+class BenchAttrsControl : public QObject, public IAttributesControl {
     Q_OBJECT
-    Q_PROPERTY(QString ObjectType MEMBER ObjectType)
-    Q_PROPERTY(QVariant ObjectKeys MEMBER ObjectKeys)
-    Q_PROPERTY(QVariant ObjectValues MEMBER ObjectValues)
-    Q_PROPERTY(QVariant arrGridData MEMBER arrGridData)
-    Q_PROPERTY(QVariant Comm READ Comm)
-    Q_PROPERTY(QVariant LastActionResponse MEMBER LastActionResponse)
-    Q_PROPERTY(QVariant Grid READ Grid)
+    Q_INTERFACES(IAttributesControl)
 public:
-    Q_INVOKABLE QVariant GetParamValue(const QString&) const { return QVariant(); }
-    QVariant Comm() { return zyl::vbObject(&comm); }
-    QVariant Grid() { return zyl::vbObject(&grid); }
+    QString ObjectType() const override { return objectType; }
+    QVariant ObjectKeys() const override { return objectKeys; }
+    void setObjectKeys(const QVariant& value) override { objectKeys = value; }
+    QVariant ObjectValues() const override { return objectValues; }
+    void setObjectValues(const QVariant& value) override { objectValues = value; }
+    QVariant arrGridData() override { return gridData; }
+    void setarrGridData(const QVariant& value) override { gridData = value; }
+    QVariant LastActionResponse() const override { return lastActionResponse; }
+    void setLastActionResponse(const QVariant& value) override { lastActionResponse = value; }
+    QObject* Comm() override { return &comm; }
+    QObject* Grid() const override { return const_cast<zyl::FlexGridModel*>(&grid); }
+    QVariant GetParamValue(const QString&) override { return QVariant(); }
 
-    QString ObjectType = QStringLiteral("ITEM");
-    QVariant ObjectKeys = zyl::vbArray(zyl::VbArray::fromStrings({"ITEM.ITEM_KEY", "ITEM.REVISION"}));
-    QVariant ObjectValues = zyl::vbArray(zyl::VbArray::fromStrings({"P-1100", "A"}));
-    QVariant arrGridData;
-    QVariant LastActionResponse;
+    void Init(const QVariant&) override {}
+    void CloseMe() override {}
+    bool Load(const QString&, int, const QVariant&, const QVariant&, const QString&, bool, bool, bool) override {
+        return false;
+    }
+    QString GetAttributeProperty(const QString&, const QString&) override { return QString(); }
+    bool DisplayObject() override { return false; }
+    bool CreateObject() override { return false; }
+    bool UpdateObject() override { return false; }
+    bool ValidateFields() override { return true; }
+    bool CheckMandatory(QString&) override { return true; }
+    QObject* Host() override { return nullptr; }
+    void setHost(QObject*) override {}
+    void setComm(QObject*) override {}
+    zyl::Collection Buffer() const override { return zyl::Collection(); }
+    void setBuffer(const zyl::Collection&) override {}
+    QVariant arrOrigGridData() const override { return QVariant(); }
+    void setarrOrigGridData(const QVariant&) override {}
+    QObject* Resource() override { return nullptr; }
+    bool isUpdated() const override { return false; }
+    bool HasUnsavedChanges() const override { return false; }
+    int ObjectState() const override { return 2; }
+    QString ModeUI() const override { return QStringLiteral("UI_ENABLED_UPDATE"); }
+    bool SupportGrouping() const override { return false; }
+    QString DefaultID() const override { return QString(); }
+    QObject* AttributesGrid() const override { return nullptr; }
+    QString InvokeRequest() const override { return QString(); }
+    void setInvokeRequest(const QString&) override {}
+    void setisUpdated(bool) override {}
+    zyl::Collection Params() const override { return zyl::Collection(); }
+    void setParams(const zyl::Collection&) override {}
+    void SetAttributeProperty(const QString&, const QString&, const QString&, bool) override {}
+    void AddToBuffer(const QString&, const QVariant&) override {}
+    void setValuesFromArray(const QString&, const QString&) override {}
+    QString getGridText() override { return QString(); }
+
+    QString objectType = QStringLiteral("ITEM");
+    QVariant objectKeys = zyl::vbArray(zyl::VbArray::fromStrings({"ITEM.ITEM_KEY", "ITEM.REVISION"}));
+    QVariant objectValues = zyl::vbArray(zyl::VbArray::fromStrings({"P-1100", "A"}));
+    QVariant gridData;
+    QVariant lastActionResponse;
     clsCommWrapper2 comm;
     zyl::FlexGridModel grid;
 };
@@ -108,10 +149,10 @@ void BM_DisplayItemOverLoopback(benchmark::State& state) {
     engine.LoadObjectGrid(grid, settings, QStringLiteral("ITEM"), 2, QStringLiteral("UI_ENABLED_UPDATE"), true);
     for (auto _ : state) {
         action.DisplayObject();
-        engine.SetGridDataFromArray(grid, control.arrGridData);
+        engine.SetGridDataFromArray(grid, control.gridData);
     }
-    auto* response = qobject_cast<clsResponse*>(zyl::toObject(control.LastActionResponse));
-    if (!response || response->ResultCode() != QLatin1String("OK") || !zyl::IsArray(control.arrGridData))
+    auto* response = qobject_cast<clsResponse*>(zyl::toObject(control.lastActionResponse));
+    if (!response || response->ResultCode() != QLatin1String("OK") || !zyl::IsArray(control.gridData))
         state.SkipWithError("the display failed");
     state.counters["rows"] = grid.Rows() - 1;
 }
@@ -138,7 +179,7 @@ void BM_EnterReferenceCell2000(benchmark::State& state) {
 
 void BM_KeystrokeWithSetValue(benchmark::State& state) {
     BenchAttrsControl control;
-    control.ObjectType = QStringLiteral("MATERIAL");
+    control.objectType = QStringLiteral("MATERIAL");
     clsAttributesGrid engine;
     engine.LoadObjectGrid(control.grid, attrsSettings(), QStringLiteral("MATERIAL"), 2, QStringLiteral("UI_ENABLED_UPDATE"),
                           false);

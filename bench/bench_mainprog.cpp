@@ -29,6 +29,7 @@
 #include "zylStore.h"
 
 #include "IWorkspaceControl.h"
+#include "WorkspaceControlStandIn.h"
 
 #include "Automation.h"
 #include "Dialogs.h"
@@ -49,7 +50,7 @@
 namespace {
 
 // A workspace control answering what the manager and the window call.
-class BenchWorkspaceControl : public QWidget, public IWorkspaceControl {
+class BenchWorkspaceControl : public QWidget, public zyltest::WorkspaceControlStandIn {
     Q_OBJECT
     Q_INTERFACES(IWorkspaceControl)
     // Read by name where the program reads a workspace's members by name (the add-ins'
@@ -57,30 +58,8 @@ class BenchWorkspaceControl : public QWidget, public IWorkspaceControl {
     Q_PROPERTY(QString KEY READ KEY WRITE setKEY)
     Q_PROPERTY(QString SpaceType READ SpaceType WRITE setSpaceType)
 public:
-    QString KEY() const override { return key; }
-    void setKEY(const QString& value) override { key = value; }
-    QObject* Host() const override { return host; }
-    void setHost(QObject* value) override { host = value; }
-    QString SpaceType() const override { return spaceType; }
-    void setSpaceType(const QString& value) override { spaceType = value; }
-    void setSSActiveToolBars1(const QVariant& value) override { hosts = value; }
-    bool Load(const QString&) override { return true; }
-    bool loadData() override { return true; }
     QVariant SpaceIcon() override { return QVariant::fromValue(icon); }
-    QString SpaceCaption() override { return key; }
     QString fullSpaceCaption() override { return "Bench " + key; }
-    bool IsDirty() const override { return false; }
-    QString FileFullPath() const override { return QString(); }
-    void Save() override {}
-    void RestoreWindow() override {}
-    void CloseWorkspace() override {}
-    void CleanUp() override {}
-    void SSActiveToolBars1_ToolClick(QObject*) override {}
-    void SSActiveToolBars1_ToolDropDown(QObject*, float, float) override {}
-    void SSActiveToolBars1_ComboCloseUp(qint16, QObject*) override {}
-    QString key, spaceType;
-    QObject* host = nullptr;
-    QVariant hosts;
     QPixmap icon;
 };
 

@@ -64,6 +64,38 @@ public:
     virtual QVariant ObjectValues() const = 0;
     // True while a row holds a change not saved yet.
     virtual bool HasUnsavedChanges() const = 0;
+
+    // What the control's own services (the attributes service, the logic action, the grid
+    // class) read and write while it edits an object: the object's type and state, the UI
+    // mode and its grouping, the template shown first, the grid class (a clsAttributesGrid),
+    // the request an editor component asks to send with the save, the parameters handed to
+    // such a component, and the rows by attribute name.
+    virtual QString ObjectType() const = 0;
+    virtual void setObjectKeys(const QVariant& value) = 0;
+    virtual void setObjectValues(const QVariant& value) = 0;
+    virtual int ObjectState() const = 0;
+    virtual QString ModeUI() const = 0;
+    virtual bool SupportGrouping() const = 0;
+    virtual QString DefaultID() const = 0;
+    virtual QObject* AttributesGrid() const = 0;
+    virtual QString InvokeRequest() const = 0;
+    virtual void setInvokeRequest(const QString& value) = 0;
+    virtual void setisUpdated(bool value) = 0;
+    virtual void setLastActionResponse(const QVariant& value) = 0;
+    virtual zyl::Collection Params() const = 0;
+    virtual void setParams(const zyl::Collection& value) = 0;
+    // The value into the column of the attribute's row ("VALUE": the shown text follows);
+    // nothing when no row has that name.
+    virtual void SetAttributeProperty(const QString& strAttributeName, const QString& strAttributeProperty,
+                                      const QString& strAttributeValue, bool blnFromSystem = false) = 0;
+    // The value the caller handed under that key; Empty when none.
+    virtual QVariant GetParamValue(const QString& strKey) = 0;
+    // The value into the caller's buffer under that key (replacing one there).
+    virtual void AddToBuffer(const QString& strKey, const QVariant& varValues) = 0;
+    // The default values of the template (the preferred one for "") into the rows.
+    virtual void setValuesFromArray(const QString& strObjectType, const QString& strTemplateID) = 0;
+    // The open-file dialog's path; "" when cancelled.
+    virtual QString getGridText() = 0;
 };
 
 #define IAttributesControl_iid "org.zyl.zylAttrsControl.IAttributesControl/1.0"

@@ -32,7 +32,7 @@ AppBar::AppBar(QWidget* parent) : QWidget(parent) {
     layout->setSpacing(1);
     layout->addStretch(0);
     m_bandArea = new zylappbar::BandArea(this, layout, this);
-    connect(m_bandArea, &BandArea::groupCreated, this, &AppBar::connectGroup);
+    connect(m_bandArea, &zylappbar::BandArea::groupCreated, this, &AppBar::connectGroup);
     setMinimumWidth(90);
 }
 

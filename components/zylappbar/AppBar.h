@@ -13,6 +13,8 @@
 //                                   through the dialogs service that names the entry
 // Before either event the band area's CurrentGroup is the entry's group.
 
+#include "IAppBar.h"
+
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -22,8 +24,9 @@ namespace zylappbar {
 class AppBarGroup;
 class BandArea;
 
-class AppBar : public QWidget {
+class AppBar : public QWidget, public IAppBar {
     Q_OBJECT
+    Q_INTERFACES(IAppBar)
     Q_PROPERTY(QObject* BandArea READ bandAreaObject)
 public:
     static QString progId() { return QStringLiteral("zylappbar.appbar"); }
@@ -31,9 +34,10 @@ public:
     explicit AppBar(QWidget* parent = nullptr);
 
     QObject* bandAreaObject() const;
+    QObject* BandArea() const override { return bandAreaObject(); }
     zylappbar::BandArea* bandArea() const { return m_bandArea; }
 
-    Q_INVOKABLE void SetBarFont(const QString& name, const QVariant& size, const QVariant& charset = QVariant());
+    Q_INVOKABLE void SetBarFont(const QString& name, const QVariant& size, const QVariant& charset = QVariant()) override;
 
     // What a double click and Enter do, and what Delete does (with its question).
     void chooseItem(AppBarGroup* group, const QString& itemKey);

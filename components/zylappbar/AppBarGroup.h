@@ -9,6 +9,7 @@
 //   RemoveGroupItem(key)   removes the entry (a key not present raises 5)
 
 #include "Collection.h"
+#include "IAppBar.h"
 
 #include <QHash>
 #include <QIcon>
@@ -23,8 +24,9 @@ namespace zylappbar {
 
 class AppBarItem;
 
-class AppBarGroup : public QObject {
+class AppBarGroup : public QObject, public IAppBarGroup {
     Q_OBJECT
+    Q_INTERFACES(IAppBarGroup)
     Q_PROPERTY(QString KEY READ KEY)
     Q_PROPERTY(QString Caption READ Caption)
     Q_PROPERTY(QVariant GroupItems READ GroupItems)
@@ -34,11 +36,11 @@ public:
     QString KEY() const { return m_key; }
     QString Caption() const;
     void setCaption(const QString& caption);
-    QVariant GroupItems() const { return zyl::vbCollection(m_items); }
+    QVariant GroupItems() const override { return zyl::vbCollection(m_items); }
 
     Q_INVOKABLE QObject* AddGroupItem(const QString& key, const QString& caption, const QVariant& icon,
-                                      const QVariant& data);
-    Q_INVOKABLE void RemoveGroupItem(const QString& key);
+                                      const QVariant& data) override;
+    Q_INVOKABLE void RemoveGroupItem(const QString& key) override;
 
     // The entry under the key; null when there is none.
     AppBarItem* itemByKey(const QString& key) const;

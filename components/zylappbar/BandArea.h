@@ -11,6 +11,7 @@
 //                            key without a group (before any SetGroup) does nothing
 
 #include "Collection.h"
+#include "IAppBar.h"
 
 #include <QObject>
 #include <QPointer>
@@ -24,19 +25,20 @@ namespace zylappbar {
 
 class AppBarGroup;
 
-class BandArea : public QObject {
+class BandArea : public QObject, public IBandArea {
     Q_OBJECT
+    Q_INTERFACES(IBandArea)
     Q_PROPERTY(QVariant Groups READ Groups)
     Q_PROPERTY(QObject* CurrentGroup READ CurrentGroup)
 public:
     // Headers and lists of the groups are made in the layout of the bar's widget.
     BandArea(QWidget* bar, QVBoxLayout* layout, QObject* parent = nullptr);
 
-    QVariant Groups() const { return zyl::vbCollection(m_groups); }
-    QObject* CurrentGroup() const;
+    QVariant Groups() const override { return zyl::vbCollection(m_groups); }
+    QObject* CurrentGroup() const override;
 
-    Q_INVOKABLE QObject* SetGroup(const QString& key, const QString& caption, const QVariant& flag = QVariant());
-    Q_INVOKABLE void OpenGroup(const QString& key);
+    Q_INVOKABLE QObject* SetGroup(const QString& key, const QString& caption, const QVariant& flag = QVariant()) override;
+    Q_INVOKABLE void OpenGroup(const QString& key) override;
 
     AppBarGroup* groupByKey(const QString& key) const;
     AppBarGroup* openGroup() const;

@@ -6,7 +6,8 @@ A call by a literal name is zyl::CallByName(receiver, "Member", ...), zyl::GetPr
 QStringLiteral("..."), QLatin1String("..."), u"..." or "...") in the product's folders, tests,
 test support, benchmarks and fuzzers aside. Calls to one of our interfaces go through the
 interface (zyl::objectAs, zyl::createObjectAs, qobject_cast) instead; what is left is listed,
-with its reason, in docs/ARCHITECTURE.md between the two markers below.
+in docs/ARCHITECTURE.md between the two markers below, grouped by the kind of receiver, each
+member with its own reason (bynamereasons.py); a call to a member without one fails the check.
 
   literalcalls.py [--root DIR]            fails (exit 1) on every file and member whose calls
                                           outnumber the list's (a new call by a literal name)
@@ -22,6 +23,7 @@ from collections import Counter, OrderedDict
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import bynamereasons  # noqa: E402
 import cxxscan  # noqa: E402
 
 PRODUCT_FOLDERS = ("platform", "interfaces", "components", "shared", "client", "library", "tools")
@@ -64,19 +66,10 @@ REASONS = OrderedDict([
     ("request", "helper builders of the host's request builder that its interface `IclsRequest` "
                 "does not declare (the builder is handed as any object and may be another "
                 "program's)"),
-    ("attrs", "the attributes control as its grid and logic classes reach it: they are driven by "
-              "the control and, in their tests, by a small fake of it that answers these members"),
     ("attrsreply", "the reply object of the attributes control's last action (its `clsResponse`, "
                    "inside the control's plug-in), read by the dialogs of other plug-ins"),
     ("toolbars", "the tool-bar control of the window a workspace sits in, and its tools and "
                  "combos, which the workspace reaches through its holders as any object"),
-    ("appbar", "the application bar and its band, groups and items (the component zylappbar), "
-               "which have no interface of ours"),
-    ("connection", "the connection component zylconn2 (an outside component): `IConnect` holds what "
-                   "every caller needs; these members are the main program's and the task list's "
-                   "own"),
-    ("picker", "the date picker of the workspace-parameters window, a widget made by identifier "
-               "whose widget properties no interface declares"),
     ("workspace", "members of a workspace control that `IWorkspaceControl` does not hold: a control "
                   "of another add-in may lack them, and the caller skips it"),
     ("collection", "a collection handed as any object (the workspace's roots, `cKeysValues`, the "
@@ -111,15 +104,9 @@ for _reason, _members in {
     "request": "getObjByKeysValuesAndArrayAsXml getObjectsXmlForCreateLink2 getObjectsXmlForCreateRefLink "
                "getObjectsXmlForQueryByKeys getObjectsXmlForQueryByKeysAndConditions getChangeEffectiveDateEORequest "
                "getLinkLocalAlternateRequest",
-    "attrs": "SetAttributeProperty GetAttributeProperty GetParamValue AddToBuffer getGridText setValuesFromArray "
-             "Grid ObjectState InvokeRequest isUpdated Key",
     "attrsreply": "ResultCode strResult",
     "toolbars": "Tools Enabled ComboBox ListIndex AddItem Clear STYLE ID State Tag SSActiveToolBars objectType "
                 "PopupMenu",
-    "appbar": "BandArea Groups GroupItems CurrentGroup Data AddGroupItem RemoveGroupItem SetGroup OpenGroup "
-              "SetBarFont",
-    "connection": "ConnectionDetails ConnectInfo ConfigDetails lastResult chkForUpdates ShowPreferences UseModeless",
-    "picker": "mindate maxdate Font Value",
     "collection": "Count Item",
     "workspace": "ChangedObjects MarkOutOfDate RefreshWorkSpace SaveSpaceData SetNewSpaceParameters "
                  "dtmEffectiveDateAsString",
@@ -146,7 +133,6 @@ FILE_REASON = {
     "tools/libhost/ProviderMenu.cpp": "container",
     "library/src/zyldialog/frmDialog.cpp": "container",
     "components/zylgenproperty/ctlgenproperty.cpp": "container",
-    "library/src/zylattrscontrol/clsLogicAction.cpp": "attrs",
 }
 # Members whose reason depends on the receiver at that file.
 FILE_MEMBER_REASON = {
@@ -168,10 +154,6 @@ FILE_MEMBER_REASON = {
     ("client/src/zylsp/ctlWorkspace_PropPane.cpp", "Visible"): "container",
     ("client/src/zylsp/ctlWorkspace_Save.cpp", "Visible"): "container",
     ("client/src/zylsp/ctlWorkspace_Panes.cpp", "Visible"): "toolbars",
-    ("library/src/zylattrscontrol/clsAttributes.cpp", "Visible"): "attrs",
-    ("library/src/zylattrscontrol/clsAttributes.cpp", "ObjectType"): "attrs",
-    ("library/src/zylattrscontrol/clsAttributes.cpp", "Params"): "attrs",
-    ("library/src/zylattrscontrol/clsAttributes.cpp", "Comm"): "attrs",
     ("client/src/zylsp/ctlWorkspace_ToolBars.cpp", "ObjectType"): "toolbars",
     ("client/src/zylsp/ctlWorkspace_Customize.cpp", "ObjectType"): "component",
     ("client/src/zylsp/ctlWorkspace_NewLinked.cpp", "ObjectType"): "component",
@@ -180,20 +162,17 @@ FILE_MEMBER_REASON = {
     ("client/src/zylsp/ctlWorkspace_Workflow.cpp", "LastActionResponse"): "attrsreply",
     ("client/src/zylsp/ctlWorkspace_Workflow.cpp", "ObjectKeys"): "attrsreply",
     ("client/src/zylsp/ctlWorkspace_Workflow.cpp", "ObjectValues"): "attrsreply",
-    ("client/src/zyl/clsStencilBar.cpp", "Count"): "appbar",
-    ("client/src/zyl/clsStencilBar.cpp", "Item"): "appbar",
-    ("client/src/zyl/clsStencilBar.cpp", "KEY"): "appbar",
-    ("client/src/zyl/FrmMain_AppBar.cpp", "Item"): "appbar",
     ("client/src/zylsp/ctlWorkspace_Properties.cpp", "KEY"): "component",
     ("client/src/zyl/clsAddinManager.cpp", "SpaceType"): "workspace",
-    ("client/src/zylsp/ctlMainPane_Navigation.cpp", "Item"): "toolbars",
-    ("client/src/zylsp/ctlWorkspace_ViewTypes.cpp", "Item"): "toolbars",
     ("shared/core/ModGeneral.cpp", "Item"): "toolbars",
     ("shared/core/ModGeneral.cpp", "Count"): "toolbars",
     ("client/src/zylsp/ctlWorkspace_Commands.cpp", "Item"): "toolbars",
     ("client/src/zylsp/ctlWorkspace_Commands.cpp", "Count"): "toolbars",
     ("client/src/zylsp/ctlMainPane.cpp", "Item"): "uidef",
     ("library/src/zylfind/frmFind.cpp", "Caption"): "component",
+    ("library/src/zylattrscontrol/clsAttributes.cpp", "Visible"): "component",
+    ("library/src/zylattrscontrol/clsAttributes.cpp", "Key"): "component",
+    ("library/src/zylattrscontrol/clsLogicAction.cpp", "ProjectID"): "host",
     ("components/zylfuncbp/EoEffectiveDate.cpp", "Response"): "caller",
 }
 
@@ -238,8 +217,9 @@ def reason_of(path, member):
 
 
 def render(calls):
-    lines = [BEGIN, "", "%d calls by a literal name, by reason; each line a member, then the files that call it "
-             "and how often (`scripts/by-name-calls --write` writes this list)." % sum(calls.values()), ""]
+    lines = [BEGIN, "", "%d calls by a literal name, by the kind of receiver; each line a member, then the files "
+             "that call it and how often, and under it the member's own reason (`scripts/by-name-calls --write` "
+             "writes this list from the code and tools/namecheck/bynamereasons.py)." % sum(calls.values()), ""]
     for key, text in REASONS.items():
         members = {}
         for (path, member), count in calls.items():
@@ -247,10 +227,16 @@ def render(calls):
                 members.setdefault(member, []).append((path, count))
         if not members:
             continue
-        lines.append("- Reason: %s." % text)
+        lines.append("- Receiver: %s." % text)
         for member in sorted(members, key=lambda m: (m.lower(), m)):
             where = ", ".join("%s %d" % (p, c) for p, c in sorted(members[member]))
             lines.append("  - `%s`: %s" % (member, where))
+            whys = []
+            for p, _ in sorted(members[member]):
+                why = bynamereasons.reason(p, member) or "no reason given"
+                if why not in whys:
+                    whys.append(why)
+            lines.append("    Why: %s." % "; ".join(whys))
     lines += ["", END]
     return "\n".join(lines)
 
@@ -310,6 +296,11 @@ def main():
         print("%s: the list of calls by a literal name is missing (%s ... %s)" % (LIST_FILE, BEGIN, END))
         return 1
     problems = 0
+    for (path, member) in sorted(calls):
+        if not bynamereasons.reason(path, member):
+            print("%s: calls %s by its literal name with no reason of its own: give it one in "
+                  "tools/namecheck/bynamereasons.py, or call it through its interface" % (path, member))
+            problems += 1
     for (path, member), count in sorted(calls.items()):
         if count > known.get((path, member), 0):
             print("%s: calls %s by its literal name %d time(s), the list in %s names %d: call it through its "

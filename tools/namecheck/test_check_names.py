@@ -334,6 +334,16 @@ class LiteralCallsTest(unittest.TestCase):
             self.assertIn("client/src/app/Listed.cpp: calls setparams", failed.stdout)
             self.assertIn("client/src/app/Listed.cpp: calls Comm", failed.stdout)
 
+            # Each member carries its own reason in the list; a member without one fails even
+            # when listed.
+            self.assertIn("`Refresh`: client/src/app/Listed.cpp 2\n    Why: ", listing)
+            with open(caller, "w", encoding="utf-8") as handle:
+                handle.write(code + 'void odd(QObject* o) { zyl::CallByName(o, "Frobnicate"); }\n')
+            self.assertEqual(self.run_check(root, "--write").returncode, 0)
+            failed = self.run_check(root)
+            self.assertEqual(failed.returncode, 1)
+            self.assertIn("calls Frobnicate by its literal name with no reason of its own", failed.stdout)
+
 
 LAYER_FILES = {
     "platform/Variant.h": "#pragma once\n",

@@ -2,6 +2,7 @@
 // bar logic (clsStencilBar) and what choosing or deleting one of its entries does.
 
 #include "FrmMain.h"
+#include "IAppBar.h"
 
 #include "MainFrame.h"
 #include "clsStencilBar.h"
@@ -11,6 +12,7 @@
 #include "clsSharedRes.h"
 
 #include "Automation.h"
+#include "Collection.h"
 #include "Dispatch.h"
 #include "Logging.h"
 #include "Variant.h"
@@ -41,8 +43,7 @@ clsStencilBar* FrmMain::StencilBar() {
     }
     if (clsSharedRes* res = modGlobals::SharedRes()) {
         const qint16 charset = zyl::CInt(res->strResString(QStringLiteral("FONT_CHARSET")));
-        zyl::CallByName(m_appBar1.get(), QStringLiteral("SetBarFont"),
-                        {res->strResString(QStringLiteral("FONT1")), 8, charset});
+        zyl::appBar(m_appBar1.get()).SetBarFont(res->strResString(QStringLiteral("FONT1")), 8, charset);
     }
     return m_stencilBar;
 }
@@ -51,11 +52,9 @@ namespace {
 
 // The Data of the entry under the item key in the band area's current group.
 QString appBarItemData(QObject* appBar, const QString& item) {
-    const QVariant band = zyl::GetProperty(appBar, QStringLiteral("BandArea"));
-    const QVariant group = zyl::GetProperty(band, QStringLiteral("CurrentGroup"));
-    const QVariant items = zyl::GetProperty(group, QStringLiteral("GroupItems"));
-    const QVariant entry = zyl::CallByName(items, QStringLiteral("Item"), {item});
-    return zyl::vbText(zyl::GetProperty(entry, QStringLiteral("Data")));
+    IAppBarGroup& group = zyl::appBarGroup(zyl::bandAreaOf(appBar).CurrentGroup());
+    const QVariant entry = zyl::toCollection(group.GroupItems()).item(item);
+    return zyl::vbText(zyl::appBarItem(zyl::toObject(entry)).Data());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // deleting the saved files that its entries stand for.
 
 #include "MainFrame.h"
+#include "IAppBar.h"
 
 #include "FrmMain.h"
 #include "ModGeneralMain.h"
@@ -60,8 +61,7 @@ void MainFrame::RefreshApplicationBar() {
     if (!m_appBarVisible || !m_mainWindow) return;
     if (!m_stencilBarShown) ShowStencilBar();
     clsStencilBar* bar = m_mainWindow->StencilBar();
-    zyl::CallByName(zyl::GetProperty(m_mainWindow->appbar1(), QStringLiteral("BandArea")), QStringLiteral("OpenGroup"),
-                    {QStringLiteral("keyWorkSpaces")});
+    zyl::bandAreaOf(m_mainWindow->appbar1()).OpenGroup(QStringLiteral("keyWorkSpaces"));
     bar->RefreshGroups();
 }
 

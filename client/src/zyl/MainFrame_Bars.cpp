@@ -112,7 +112,7 @@ void MainFrame::ChangeProject(const QString& strProjectName) {
             ClearCache();
             RefreshConnectionDetails(conn);
         }
-        m_connectionDetails = zyl::GetProperty(conn.Connection(), QStringLiteral("ConnectionDetails"));
+        m_connectionDetails = conn.ConnectionDetails();
         if (m_statusBarVisible) UpdateStatuseBar();
         // CloseAll stopped the task-count timer; it starts again here, or the count would
         // never refresh by itself for the rest of the session.

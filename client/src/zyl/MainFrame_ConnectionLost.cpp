@@ -131,7 +131,7 @@ bool MainFrame::regainConnection(bool logIn) {
     ModUserFiles::CheckLoginDownloads();  // the files a new login above fetched
     m_connectionLost = false;
     setConnectCommand(m_toolBars, false);
-    m_connectionDetails = zyl::GetProperty(connection, QStringLiteral("ConnectionDetails"));
+    m_connectionDetails = connect->ConnectionDetails();
     RefreshConnectionDetails(conn);
     if (m_statusBar && m_statusBarVisible) {
         m_statusBar->ShowConnectionDetails(m_connectionDetails, m_serverNameInfo);

@@ -1,6 +1,7 @@
 // MainFrame: start-up, shut-down, the session flags, the connection and the simple commands.
 
 #include "MainFrame.h"
+#include "IAppBar.h"
 #include "ObjectAs.h"
 #include "IConnect.h"
 
@@ -218,8 +219,7 @@ bool MainFrame::ShowMainFrame() {
         // The application bar opens its saved-workspaces group (nothing when not yet made).
         if (m_mainWindow->appbar1() && m_mainWindow->picAppBar()->isVisible()) {
             try {
-                zyl::CallByName(zyl::GetProperty(m_mainWindow->appbar1(), QStringLiteral("BandArea")),
-                                QStringLiteral("OpenGroup"), {QStringLiteral("keyWorkSpaces")});
+                zyl::bandAreaOf(m_mainWindow->appbar1()).OpenGroup(QStringLiteral("keyWorkSpaces"));
             } catch (const zyl::VbError& error) {
                 zyl::logSkippedStep(zyl::lcCore(), "MainFrame:ShowMainFrame", QStringLiteral("opening the workspaces group"), error);
             }
@@ -362,7 +362,7 @@ void MainFrame::CheckPrevSession(clsConnWrapper2& conn) {
 }
 
 void MainFrame::ReadConnectionDetails(clsConnWrapper2& conn) {
-    m_connectionDetails = zyl::GetProperty(conn.Connection(), QStringLiteral("ConnectionDetails"));
+    m_connectionDetails = conn.ConnectionDetails();
     RefreshConnectionDetails(conn);
     if (!zyl::IsArray(m_connectionDetails)) return;
     m_serverNameInfo = conn.ConfigDetails(QStringLiteral("ServerName"));
@@ -384,7 +384,7 @@ void MainFrame::ReadConnectionDetails(clsConnWrapper2& conn) {
 }
 
 void MainFrame::RefreshConnectionDetails(clsConnWrapper2& conn) {
-    const QVariant details = zyl::GetProperty(conn.Connection(), QStringLiteral("ConnectionDetails"));
+    const QVariant details = conn.ConnectionDetails();
     if (!zyl::IsArray(details)) return;
     const zyl::VbArray array = zyl::toArray(details);
     modGlobals::SessionValues& session = modGlobals::Session();

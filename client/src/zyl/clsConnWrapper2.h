@@ -1,18 +1,20 @@
 #pragma once
 // The main program's wrapper of the connection component "zylconn2.Iconnect"
 // (interfaces/IConnect.h): it makes the component on first use and forwards a fixed set of
-// calls to it by member name. Every operation of the program that needs the connection makes
+// calls to it through that interface. Every operation of the program that needs the connection makes
 // its own wrapper; the component keeps the connection beyond one wrapper's life.
 //
-// Arguments are handed to the component as copies, so the component cannot change the
-// caller's values. Nothing is trapped: a failure to make the component, a missing member, an
-// array of another shape or an error of the component reaches the caller.
+// The component cannot change the caller's values. Nothing is trapped: a failure to make the
+// component, a component of another kind (13), an array of another shape or an error of the
+// component reaches the caller.
 
 #include <QObject>
 #include <QString>
 #include <QVariant>
 
 #include <memory>
+
+class IConnect;
 
 class clsConnWrapper2 : public QObject {
     Q_OBJECT
@@ -27,6 +29,8 @@ public:
     Q_INVOKABLE QString ConfigDetails(const QString& strName);
     // The component, made when none is held.
     Q_INVOKABLE QObject* Connection();
+    // The component's details of the connection (IConnect::ConnectionDetails).
+    QVariant ConnectionDetails();
     // Sets the component's "UseModeless" and "ShowPreferences" to True, then calls its
     // "Connect" with the nine arguments in the order received.
     Q_INVOKABLE bool Connect(const QString& strAppID, const QString& strProductCode, const QString& strClientVersion,
@@ -39,7 +43,7 @@ public:
     Q_INVOKABLE QString lastResult();
 
 private:
-    QVariant call(const QString& member, QVariantList args);
+    IConnect& connection();
 
     std::shared_ptr<QObject> m_connection;
     QVariant m_configDetails;  // the array the last ConfigDetails read

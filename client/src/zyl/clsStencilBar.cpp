@@ -1,4 +1,5 @@
 #include "clsStencilBar.h"
+#include "IAppBar.h"
 
 #include "modGlobals.h"
 
@@ -31,17 +32,17 @@ QString stencilResFilePath() {
     return modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR")) + QStringLiteral("zylres.xml");
 }
 
-QVariant stencilGroup(const QVariant& band, const QString& key) {
-    return zyl::CallByName(zyl::GetProperty(band, QStringLiteral("Groups")), QStringLiteral("Item"), {key});
+QObject* stencilGroup(IBandArea& band, const QString& key) {
+    return zyl::toObject(zyl::toCollection(band.Groups()).item(key));
 }
 
 // Removes the group's entries, the first one each time, until none is left.
 void stencilEmptyGroup(QObject* group) {
+    IAppBarGroup& typed = zyl::appBarGroup(group);
     for (;;) {
-        const QVariant items = zyl::GetProperty(group, QStringLiteral("GroupItems"));
-        if (zyl::CLng(zyl::CallByName(items, QStringLiteral("Count"))) == 0) return;
-        const QVariant first = zyl::CallByName(items, QStringLiteral("Item"), {1});
-        zyl::CallByName(group, QStringLiteral("RemoveGroupItem"), {zyl::GetProperty(first, QStringLiteral("KEY"))});
+        const zyl::Collection items = zyl::toCollection(typed.GroupItems());
+        if (items.Count() == 0) return;
+        typed.RemoveGroupItem(zyl::appBarItem(zyl::toObject(items.item(1))).KEY());
     }
 }
 
@@ -60,8 +61,7 @@ void stencilEachName(const QVariant& list, Add add) {
 
 void stencilAdd(QObject* group, const QString& name, int position, int icon) {
     const QString caption = name.left(name.lastIndexOf(QLatin1Char('.')));
-    zyl::CallByName(group, QStringLiteral("AddGroupItem"),
-                    {name + QLatin1Char('_') + QString::number(position), caption, icon, name});
+    zyl::appBarGroup(group).AddGroupItem(name + QLatin1Char('_') + QString::number(position), caption, icon, name);
 }
 
 }  // namespace
@@ -70,10 +70,10 @@ clsStencilBar::clsStencilBar(QObject* appBar, QObject* parent) : QObject(parent)
 
 clsStencilBar::~clsStencilBar() = default;
 
-QVariant clsStencilBar::bandArea() const {
+IBandArea& clsStencilBar::bandArea() const {
     if (!m_appBar)
         throw zyl::VbError(zyl::err::ObjectVariableNotSet, QStringLiteral("Object variable or With block variable not set"));
-    return zyl::GetProperty(m_appBar.data(), QStringLiteral("BandArea"));
+    return zyl::bandAreaOf(m_appBar.data());
 }
 
 int clsStencilBar::spaceIcon(const QString& fileName) {
@@ -106,7 +106,7 @@ void clsStencilBar::fillSpacesGroup(QObject* group, const QVariant& list) {
 void clsStencilBar::RefreshQueryFolder() {
     try {
         m_store = std::make_unique<clsStoreWrapper>();
-        QObject* group = zyl::toObject(stencilGroup(bandArea(), QStringLiteral("keyQueries")));
+        QObject* group = stencilGroup(bandArea(), QStringLiteral("keyQueries"));
         if (!group)
             throw zyl::VbError(zyl::err::ObjectVariableNotSet, QStringLiteral("Object variable or With block variable not set"));
         stencilEmptyGroup(group);
@@ -120,10 +120,9 @@ void clsStencilBar::RefreshQueryFolder() {
 void clsStencilBar::RefreshSpacesFolder() {
     try {
         m_store = std::make_unique<clsStoreWrapper>();
-        const QVariant band = bandArea();
-        const QVariant groups = zyl::GetProperty(band, QStringLiteral("Groups"));
-        if (zyl::CLng(zyl::CallByName(groups, QStringLiteral("Count"))) > 0) {
-            QObject* group = zyl::toObject(stencilGroup(band, QStringLiteral("keyWorkSpaces")));
+        IBandArea& band = bandArea();
+        if (zyl::toCollection(band.Groups()).Count() > 0) {
+            QObject* group = stencilGroup(band, QStringLiteral("keyWorkSpaces"));
             if (!group)
                 throw zyl::VbError(zyl::err::ObjectVariableNotSet,
                                    QStringLiteral("Object variable or With block variable not set"));
@@ -148,14 +147,12 @@ void clsStencilBar::RefreshGroups() {
 
 void clsStencilBar::UpdStencilGrpTitle() {
     try {
-        const QVariant band = bandArea();
+        IBandArea& band = bandArea();
         clsSharedRes* res = modGlobals::SharedRes();
         if (!res)
             throw zyl::VbError(zyl::err::ObjectVariableNotSet, QStringLiteral("Object variable or With block variable not set"));
-        zyl::CallByName(band, QStringLiteral("SetGroup"),
-                        {QStringLiteral("keyWorkSpaces"), res->strResString(QStringLiteral("LBL_WORKSPACES")), true});
-        zyl::CallByName(band, QStringLiteral("SetGroup"),
-                        {QStringLiteral("keyQueries"), res->strResString(QStringLiteral("LBL_QUERIES")), true});
+        band.SetGroup(QStringLiteral("keyWorkSpaces"), res->strResString(QStringLiteral("LBL_WORKSPACES")), true);
+        band.SetGroup(QStringLiteral("keyQueries"), res->strResString(QStringLiteral("LBL_QUERIES")), true);
     } catch (const zyl::VbError& error) {
         ModGeneral::ShowCriticalError(error, QStringLiteral("clsStencilBar:UpdStencilGrpTitle"));
     }

@@ -23,6 +23,7 @@
 
 #include <memory>
 
+class IBandArea;
 class clsStoreWrapper;
 
 class clsStencilBar : public QObject {
@@ -47,7 +48,7 @@ public:
     static void fillSpacesGroup(QObject* group, const QVariant& list);
 
 private:
-    QVariant bandArea() const;
+    IBandArea& bandArea() const;
 
     QPointer<QObject> m_appBar;
     // The store of the latest refresh (RefreshSpacesFolder releases it at its end).

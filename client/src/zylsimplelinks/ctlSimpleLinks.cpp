@@ -484,7 +484,7 @@ void ctlSimpleLinks::ToolDropDown(QObject* tool, int, int) {
     try {
         const QStringList fields = zyl::objectAs<IActiveTool>(tool)->TagVariant().split(QLatin1Char(';'));
         if (fields.size() < 4 || !m_toolBars) return;
-        zyl::CallByName(m_toolBars.get(), QStringLiteral("PopupMenu"), QVariantList{fields.at(3)});
+        zyl::objectAs<IActiveToolBars>(m_toolBars.get(), QStringLiteral("the tool bars"))->PopupMenu(fields.at(3));
     } catch (...) {
         zyl::logSkippedStep(lcSimpleLinks(), "ctlSimpleLinks:ToolDropDown", QStringLiteral("drop-down menu"));
     }

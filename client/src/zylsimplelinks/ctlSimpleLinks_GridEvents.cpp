@@ -3,6 +3,7 @@
 // menu; resizing, moving and sorting columns save the layout; a column that the UI
 // definition does not mark movable is never moved.
 #include "ctlSimpleLinks.h"
+#include "ObjectAs.h"
 
 #include "clsGridEvents.h"
 #include "modSimpleLinks.h"
@@ -110,7 +111,7 @@ void ctlSimpleLinks::fg_MouseUp(int Button, int) {
 
 void ctlSimpleLinks::popupMenu(const QString& id) {
     m_lastPopupMenu = id;
-    if (m_toolBars) zyl::CallByName(m_toolBars.get(), QStringLiteral("PopupMenu"), QVariantList{id});
+    if (m_toolBars) zyl::objectAs<IActiveToolBars>(m_toolBars.get(), QStringLiteral("the tool bars"))->PopupMenu(id);
 }
 
 bool ctlSimpleLinks::getColumnUIFlag(const QString& objectType, const QString& key, const QString& flag) {

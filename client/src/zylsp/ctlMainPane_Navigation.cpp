@@ -13,6 +13,7 @@
 #include "ctlWorkspace.h"
 
 #include "ModGeneral.h"
+#include "ICommandBars.h"
 #include "clsCommWrapper2.h"
 #include "clsGridWrapper.h"
 #include "clsTimer.h"
@@ -813,8 +814,7 @@ QObject* ctlMainPane::hideColumnTool() {
         QObject* bars = zyl::toObject(ws()->SSActiveToolBars1());
         if (!bars)
             return nullptr;
-        const QVariant tools = zyl::GetProperty(bars, QStringLiteral("Tools"));
-        return zyl::toObject(zyl::CallByName(tools, QStringLiteral("Item"), {QStringLiteral("ID_HideMainCol")}));
+        return zyl::objectAs<IActiveToolBars>(bars, QStringLiteral("the tool bars"))->allTools()->tool(QStringLiteral("ID_HideMainCol"))->toolObject();
     } catch (const zyl::VbError&) {
         return nullptr;
     }
@@ -824,10 +824,7 @@ void ctlMainPane::showPopup(const QString& toolId) {
     QVariant tool;
     try {
         QObject* bars = zyl::toObject(ws()->SSActiveToolBars1());
-        if (bars) {
-            const QVariant tools = zyl::GetProperty(bars, QStringLiteral("Tools"));
-            tool = zyl::CallByName(tools, QStringLiteral("Item"), {toolId});
-        }
+        if (bars) tool = zyl::vbObject(zyl::objectAs<IActiveToolBars>(bars, QStringLiteral("the tool bars"))->allTools()->tool(toolId)->toolObject());
     } catch (const zyl::VbError& e) {
         zyl::logSkippedStep(zyl::lcWorkspace(), "ctlMainPane:TreeExplorer_MouseUp", toolId, e);
     }
@@ -849,10 +846,9 @@ void ctlMainPane::runEditToolByKey(const QString& toolId) {
     // The Edit menu's tools take their states as the menu opens (those not on a bar have no
     // other): set now, as the menu would show them for this row and this clipboard.
     requireWorkspace()->toggleEditState(QStringLiteral("ID_mnuEdit"), QString());
-    const QVariant tools = zyl::GetProperty(bars, QStringLiteral("Tools"));
-    QObject* tool = zyl::toObject(zyl::CallByName(tools, QStringLiteral("Item"), {toolId}));
-    if (tool && zyl::CBool(zyl::GetProperty(tool, QStringLiteral("Enabled"))))
-        requireWorkspace()->SSActiveToolBars1_ToolClick(tool);
+    IActiveTool* tool = zyl::objectAs<IActiveToolBars>(bars, QStringLiteral("the tool bars"))->allTools()->tool(toolId);
+    if (tool && tool->Enabled())
+        requireWorkspace()->SSActiveToolBars1_ToolClick(tool->toolObject());
 }
 
 void ctlMainPane::TreeExplorer_KeyUp(int KeyCode, int Shift) {

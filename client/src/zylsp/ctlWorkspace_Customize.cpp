@@ -3,6 +3,8 @@
 // revision check of the root objects.
 
 #include "ctlWorkspace.h"
+#include "ObjectAs.h"
+#include "IConnect.h"
 
 #include "cKeysValues.h"
 #include "clsKeysValue.h"
@@ -340,7 +342,7 @@ void ctlWorkspace::showExport() {
     const zyl::VbArray v = zyl::toArray(values);
     const QString first = zyl::vbText(v.at(v.lbound()));
     const QString second = v.ubound() > v.lbound() ? zyl::vbText(v.at(v.lbound() + 1)) : QString();
-    const QString info = zyl::CStr(zyl::GetProperty(connection.get(), QStringLiteral("ConnectInfo")));
+    const QString info = zyl::objectAs<IConnect>(connection.get(), QStringLiteral("the connection component"))->ConnectInfo();
     QVariantList args{first, second, info};
     zyl::CallByName(exporter.get(), QStringLiteral("showExport"), args);
 }

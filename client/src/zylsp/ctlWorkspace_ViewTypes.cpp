@@ -8,6 +8,8 @@
 #include "ctlMainPane.h"
 
 #include "ModGeneral.h"
+#include "ICommandBars.h"
+#include "ObjectAs.h"
 #include "clsGrid.h"
 #include "clsUI_DefWrapper.h"
 
@@ -100,10 +102,9 @@ void ctlWorkspace::fillViewTypeCombo(const QVariant& toolBars, const QString& st
     step("the tool ID_ViewTypeList", [&] {
         if (!zyl::toObject(toolBars))
             return;
-        const QVariant tools = zyl::GetProperty(toolBars, QStringLiteral("Tools"));
-        const QVariant tool = zyl::CallByName(tools, QStringLiteral("Item"), {QStringLiteral("ID_ViewTypeList")});
-        if (zyl::toObject(tool))
-            combo = zyl::GetProperty(tool, QStringLiteral("ComboBox"));
+        IActiveTool* tool = zyl::objectAs<IActiveToolBars>(zyl::toObject(toolBars), QStringLiteral("the tool bars"))->allTools()->tool(QStringLiteral("ID_ViewTypeList"));
+        if (QObject* toolObject = tool->toolObject())
+            combo = zyl::GetProperty(toolObject, QStringLiteral("ComboBox"));
     });
     if (!zyl::toObject(combo))
         return;

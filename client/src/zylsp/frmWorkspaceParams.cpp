@@ -1,4 +1,6 @@
 #include "frmWorkspaceParams.h"
+#include "ObjectAs.h"
+#include "IDatePickerControl.h"
 
 #include "ModGeneral.h"
 
@@ -56,9 +58,10 @@ frmWorkspaceParams::frmWorkspaceParams(QWidget* parent) : QDialog(parent) {
         zyl::vbRaise(429, QStringLiteral("ActiveX component can't create object (zyldatepickerctl.datepickerctl)"));
     m_picker->setParent(m_frame);
     m_picker->setObjectName(QStringLiteral("datepickerctl1"));
-    zyl::SetProperty(m_picker, QStringLiteral("mindate"), QStringLiteral("01/01/1601"));
-    zyl::SetProperty(m_picker, QStringLiteral("maxdate"), QStringLiteral("12/31/9999"));
-    zyl::SetProperty(m_picker, QStringLiteral("Font"), QFont(QStringLiteral("Lucida Sans Unicode")));
+    IDatePickerControl& picker = datePickerControl();
+    picker.setMindate(QStringLiteral("01/01/1601"));
+    picker.setMaxdate(QStringLiteral("12/31/9999"));
+    picker.setFont_(QFont(QStringLiteral("Lucida Sans Unicode")));
     m_lblLevels = new QLabel(m_frame);
     m_lblLevels->setObjectName(QStringLiteral("LblLevels"));
     m_txtLevels = new QLineEdit(m_frame);
@@ -164,20 +167,25 @@ bool frmWorkspaceParams::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+// The control through its interface: 13 for a control of another kind.
+IDatePickerControl& frmWorkspaceParams::datePickerControl() const {
+    return *zyl::objectAs<IDatePickerControl>(m_pickerObject.get(), QStringLiteral("the date-picker control"));
+}
+
 void frmWorkspaceParams::applyCheckBoxRule() {
     setPickerEnabled(m_chk->checkState() == Qt::Unchecked);
 }
 
 QString frmWorkspaceParams::pickerValue() const {
-    return zyl::vbText(zyl::GetProperty(m_picker, QStringLiteral("Value")));
+    return datePickerControl().Value();
 }
 
 void frmWorkspaceParams::setPickerValue(const QString& value) {
-    zyl::SetProperty(m_picker, QStringLiteral("Value"), value);
+    datePickerControl().setValue(value);
 }
 
 void frmWorkspaceParams::setPickerEnabled(bool enabled) {
-    zyl::SetProperty(m_picker, QStringLiteral("Enabled"), enabled);
+    datePickerControl().setEnabled_(enabled);
 }
 
 // OK is taken only with levels that fit: the levels box is checked here, so that nothing is

@@ -5,7 +5,7 @@
 // unloads it before returning; loadCaptionsFromResource of IWorkSpaceParams reaches the same
 // instance (loading it when none is loaded).
 //
-// The date is the outside date-picker control "zyldatepickerctl.datepickerctl" (its value a
+// The date is the date-picker control "zyldatepickerctl.datepickerctl" (IDatePickerControl; its value a
 // text "MM/DD/YYYY"); the levels box keeps digits only whenever a key is released in it, and
 // its spin steps by 1 between 0 and 9 (typed text may go beyond).
 
@@ -15,6 +15,7 @@
 
 #include <memory>
 
+class IDatePickerControl;
 class QAbstractButton;
 class QCheckBox;
 class QGroupBox;
@@ -50,6 +51,7 @@ public:
     QCheckBox* chkUseDefaultDate() const { return m_chk; }
     QWidget* datepickerctl1() const { return m_picker; }
     QObject* datePicker() const { return m_pickerObject.get(); }
+    IDatePickerControl& datePickerControl() const;
     QLineEdit* txtLevels() const { return m_txtLevels; }
     QSpinBox* UpDown1() const { return m_upDown; }
     QLabel* LblEffDate() const { return m_lblEffDate; }

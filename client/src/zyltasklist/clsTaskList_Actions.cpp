@@ -3,6 +3,8 @@
 // operations.
 
 #include "clsTaskList.h"
+#include "ObjectAs.h"
+#include "IConnect.h"
 
 #include "Automation.h"
 #include "Dialogs.h"
@@ -360,9 +362,9 @@ bool clsTaskList::ConfirmDoubleApprove(const QString& strStepID, const QString& 
     try {
         QString userName;
         {
-            // The property is read by name, as the connection component is reached late bound.
             const std::shared_ptr<QObject> component = zyl::CreateObject(clsRequestWrapper::connectionProgId());
-            const QString info = zyl::vbText(zyl::GetProperty(component.get(), QStringLiteral("ConnectInfo")));
+            const QString info =
+                zyl::objectAs<IConnect>(component.get(), QStringLiteral("the connection component"))->ConnectInfo();
             const int start = info.indexOf(QLatin1String("<USER_NAME>"), 0, Qt::CaseInsensitive);
             const int end = info.indexOf(QLatin1String("</USER_NAME>"), 0, Qt::CaseInsensitive);
             if (start >= 0 && end > start) userName = info.mid(start + 11, end - start - 11);

@@ -1,4 +1,6 @@
 #include "clsreassignBP.h"
+#include "ObjectAs.h"
+#include "IConnect.h"
 
 #include "Automation.h"
 #include "Dialogs.h"
@@ -36,7 +38,7 @@ void clsreassignBP::Show() {
         // The logged-in user: the text between the first "<USER_NAME>" and "</USER_NAME>"
         // of the connection component's ConnectInfo, found without regard to case.
         const std::shared_ptr<QObject> connection = zyl::CreateObject(QStringLiteral("zylconn2.IConnect"));
-        const QString info = zyl::vbText(zyl::GetProperty(connection.get(), QStringLiteral("ConnectInfo")));
+        const QString info = zyl::objectAs<IConnect>(connection.get(), QStringLiteral("the connection component"))->ConnectInfo();
         const int open = info.indexOf(QLatin1String("<USER_NAME>"), 0, Qt::CaseInsensitive);
         const int close = info.indexOf(QLatin1String("</USER_NAME>"), 0, Qt::CaseInsensitive);
         if (open < 0 || close < open + 11) zyl::vbRaise(zyl::err::InvalidProcedureCall, QStringLiteral("Invalid procedure call or argument"));

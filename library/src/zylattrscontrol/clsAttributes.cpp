@@ -1,6 +1,8 @@
 #include "clsAttributes.h"
 #include "ObjectAs.h"
+#include "IAttributesControl.h"
 #include "ICommWrapper.h"
+#include "ResourceTexts.h"
 
 #include "clsAttributesEvents.h"
 #include "clsAttributesGrid.h"
@@ -65,6 +67,9 @@ clsAttributes::~clsAttributes() {
     m_components.clear();
 }
 
+// The control through its interface: 91 for none, 13 for an object of another kind.
+IAttributesControl& clsAttributes::control() const { return zyl::attributesControl(m_control.data()); }
+
 clsAttributesEvents& clsAttributes::events() {
     if (!m_events) {
         m_events = std::make_unique<clsAttributesEvents>();
@@ -77,7 +82,7 @@ clsAttributesEvents& clsAttributes::events() {
 
 zyl::FlexGridModel* clsAttributes::controlGrid() const {
     if (!m_control) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The attributes have no control"));
-    QObject* grid = zyl::toObject(zyl::GetProperty(m_control.data(), QStringLiteral("Grid")));
+    QObject* grid = control().Grid();
     if (auto* model = qobject_cast<zyl::FlexGridModel*>(grid)) return model;
     if (auto* view = qobject_cast<zyl::FlexGrid*>(grid)) return view->model();
     zyl::vbRaise(zyl::err::ObjectRequired, QStringLiteral("The control has no grid"));
@@ -86,8 +91,7 @@ zyl::FlexGridModel* clsAttributes::controlGrid() const {
 bool clsAttributes::checkMandatory(zyl::FlexGridModel& grid, QString& strFields) {
     try {
         const bool multiUpdate =
-            m_control && zyl::vbText(zyl::GetProperty(m_control.data(), QStringLiteral("ObjectState"))) ==
-                             QString::number(ObjectStates::MultiUpd);
+            m_control && control().ObjectState() == ObjectStates::MultiUpd;
         const int markCol = grid.ColIndex(QStringLiteral("MANDATORY_INDICATION"));
         QStringList captions;
         int firstMissing = -1;
@@ -128,7 +132,7 @@ bool clsAttributes::checkMandatory(zyl::FlexGridModel& grid, QString& strFields)
 
 void clsAttributes::getItemClassValues() {
     zyl::FlexGridModel& grid = *controlGrid();
-    if (zyl::vbText(zyl::GetProperty(m_control.data(), QStringLiteral("ObjectType"))) != QLatin1String("ITEM")) return;
+    if (control().ObjectType() != QLatin1String("ITEM")) return;
     for (int r = grid.FixedRows(); r < grid.Rows(); ++r) {
         if (text(grid, r, "ATTR_NAME") != QLatin1String("ITEM.ITEM_CLASS")) continue;
         const QString itemClass = text(grid, r, "VALUE");
@@ -204,8 +208,7 @@ void clsAttributes::applyDefaultValues(zyl::FlexGridModel& grid, const QString& 
             const zyl::XmlNode value = child.getAttributeNode(QStringLiteral("DEFAULT_VALUE"));
             if (value.isNull())
                 zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The default of ") + name + QStringLiteral(" has no value"));
-            zyl::CallByName(m_control.data(), QStringLiteral("SetAttributeProperty"),
-                            QVariantList{name, QStringLiteral("VALUE"), value.text(), true});
+            control().SetAttributeProperty(name, QStringLiteral("VALUE"), value.text(), true);
             break;
         }
     }
@@ -267,7 +270,7 @@ void clsAttributes::GetComboListByReference(const QString& strRefClass, const QS
         clsRequestWrapper request;
         request.setobjects(utils.getObjectsXmlForQueryByConditions(strRefClass, zyl::vbArray(fields), none, none, none,
                                                                    none, none, QVariant()));
-        QObject* comm = zyl::toObject(zyl::GetProperty(m_control.data(), QStringLiteral("Comm")));
+        QObject* comm = control().Comm();
         if (!comm) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The control has no communication"));
         QVariantList args{request.buildrequest(QStringLiteral("SelkoQuery")), QString(), QVariant()};
         const QString reply = zyl::vbText(SendRequestWith(*zyl::objectAs<IclsCommWrapper>(comm), args));
@@ -395,19 +398,23 @@ QVariant clsAttributes::GetAttrsValues(const QVariant& arrAttrs) {
 
 namespace {
 
-QVariant controlValue(QObject* control, const char* name) { return zyl::GetProperty(control, QLatin1String(name)); }
-
-QString resourceText(QObject* control, const QString& key) {
-    QObject* resource = zyl::toObject(controlValue(control, "Resource"));
+QString resourceText(IAttributesControl& control, const QString& key) {
+    QObject* resource = control.Resource();
     if (!resource) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The control has no resource object"));
-    return zyl::vbText(zyl::CallByName(resource, QStringLiteral("strResString"), QVariantList{key}));
+    return zyl::resText(resource, key);
+}
+
+clsAttributesGrid& attributesGridOf(IAttributesControl& control) {
+    auto* attributesGrid = qobject_cast<clsAttributesGrid*>(control.AttributesGrid());
+    if (!attributesGrid) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The control has no grid class"));
+    return *attributesGrid;
 }
 
 }  // namespace
 
 void clsAttributes::LoadAttributesGrid() {
-    QObject* control = m_control.data();
     zyl::FlexGridModel& grid = *controlGrid();
+    IAttributesControl& control = this->control();
     const QString path = modEnvironment::GetFolderPath(QStringLiteral("SETTINGS_DIR")) + QStringLiteral("zylAttrsControl.xml");
     clsXmlWrapper settings;
     QString errText;
@@ -419,17 +426,15 @@ void clsAttributes::LoadAttributesGrid() {
         grid.setRows(grid.FixedRows());
         return;
     }
-    auto* attributesGrid = qobject_cast<clsAttributesGrid*>(zyl::toObject(controlValue(control, "AttributesGrid")));
-    if (!attributesGrid) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The control has no grid class"));
-    const QString objectType = zyl::vbText(controlValue(control, "ObjectType"));
-    const QString mode = zyl::vbText(controlValue(control, "ModeUI"));
-    attributesGrid->LoadObjectGrid(grid, settings.DOMDocument(), objectType,
-                                   qint16(zyl::vbText(controlValue(control, "ObjectState")).toInt()), mode,
-                                   zyl::CBool(controlValue(control, "SupportGrouping")));
-    const QString defaultId = zyl::vbText(controlValue(control, "DefaultID"));
+    clsAttributesGrid& attributesGrid = attributesGridOf(control);
+    const QString objectType = control.ObjectType();
+    const QString mode = control.ModeUI();
+    attributesGrid.LoadObjectGrid(grid, settings.DOMDocument(), objectType, qint16(control.ObjectState()), mode,
+                                  control.SupportGrouping());
+    const QString defaultId = control.DefaultID();
     if (mode == QLatin1String("UI_ENABLED_MULTI") || (mode == QLatin1String("UI_ENABLED_DEFAULTS") && defaultId.isEmpty()))
         return;
-    zyl::CallByName(control, QStringLiteral("setValuesFromArray"), QVariantList{objectType, defaultId});
+    control.setValuesFromArray(objectType, defaultId);
 }
 
 void clsAttributes::setCellButton(int Row, int /*Col*/) {
@@ -485,10 +490,9 @@ void clsAttributes::setMaxLength() {
 // fire, and when a grid does carry such a name they write only the row directly above, as
 // the rules say.
 void clsAttributes::setCellEditor() {
-    QObject* control = m_control.data();
     zyl::FlexGridModel& grid = *controlGrid();
     const int row = grid.Row();
-    const QString objectType = zyl::vbText(controlValue(control, "ObjectType"));
+    const QString objectType = control().ObjectType();
     const QString name = text(grid, row, "ATTR_NAME");
     if (text(grid, row, "CLASS_REFERENCE") == QLatin1String("ZZ_UDCDTYPE")) SetUdtypeValIdByDesc(grid, row);
     SetAffectedAttrsValuesByDepend(grid, name);
@@ -509,8 +513,8 @@ void clsAttributes::setCellEditor() {
         const QString above = grid.TextMatrix(row - 1, col);
         if (above == QLatin1String("Yes")) return;
         if (grid.TextMatrix(row, col) == above) return;
-        const int answer = zyl::MsgBox(resourceText(control, QStringLiteral("MSG_ITEM_IS_NOT_SERIELZED_CONTINUE")),
-                                       zyl::vb::YesNo, resourceText(control, QStringLiteral("MSG_ITEM_IS_NOT_SERIELZED_CONTINUE_TITLE")));
+        const int answer = zyl::MsgBox(resourceText(control(), QStringLiteral("MSG_ITEM_IS_NOT_SERIELZED_CONTINUE")),
+                                       zyl::vb::YesNo, resourceText(control(), QStringLiteral("MSG_ITEM_IS_NOT_SERIELZED_CONTINUE_TITLE")));
         const QString value = answer == zyl::vb::Yes ? QStringLiteral("Yes") : QStringLiteral("No");
         grid.setTextMatrix(row, col, value);
         grid.setTextMatrix(row - 1, col, value);
@@ -538,13 +542,11 @@ QString clsAttributes::rowText(const char* key) {
 }
 
 void clsAttributes::setAttributeValue(const QString& name, const QString& value) {
-    zyl::CallByName(m_control.data(), QStringLiteral("SetAttributeProperty"),
-                    QVariantList{name, QStringLiteral("VALUE"), value});
+    control().SetAttributeProperty(name, QStringLiteral("VALUE"), value);
 }
 
 QString clsAttributes::attributeValue(const QString& name) {
-    return zyl::vbText(zyl::CallByName(m_control.data(), QStringLiteral("GetAttributeProperty"),
-                                       QVariantList{name, QStringLiteral("VALUE")}));
+    return control().GetAttributeProperty(name, QStringLiteral("VALUE"));
 }
 
 // The picker first, then the component. A component is created only when it is registered
@@ -622,7 +624,7 @@ void clsAttributes::runEditorAction() {
         params.Add(QString(), QStringLiteral("PROJECT_NAME"));
         params.Add(false, QStringLiteral("WITH_LOGIC"));
         params.Add(QString(), QStringLiteral("FIELDS"));
-        params.Add(zyl::GetProperty(control, QStringLiteral("ObjectType")), QStringLiteral("OBJECT_TYPE"));
+        params.Add(this->control().ObjectType(), QStringLiteral("OBJECT_TYPE"));
         editorInterface<ISendToProduction>(objSendToProduction)->SendToProduction(7, QVariant::fromValue(params), control);
         return;
     }
@@ -632,7 +634,7 @@ void clsAttributes::runEditorAction() {
     getCategoryParams();
     IEditorComponent* editor = editorInterface<IEditorComponent>(generic);
     editor->Invoke(control);
-    zyl::SetProperty(control, QStringLiteral("InvokeRequest"), editor->InvokeRequest());
+    this->control().setInvokeRequest(editor->InvokeRequest());
 }
 
 // A picker that answers an empty text (the user cancelled) leaves the value as it was.
@@ -674,7 +676,7 @@ void clsAttributes::DefineMaterialDensity() {
             haveVolume = true;
         }
     }
-    QVariantList args{rowText("VALUE"), resourceText(m_control.data(), QStringLiteral("TTL_DEFINE_MATERIAL_DENSITY")),
+    QVariantList args{rowText("VALUE"), resourceText(control(), QStringLiteral("TTL_DEFINE_MATERIAL_DENSITY")),
                       massUnit, volumeUnit};
     if (!zyl::CBool(zyl::CallByName(editor.get(), QStringLiteral("ShowComplexUnit"), args))) return;
     setAttributeValue(name, zyl::vbText(args.at(0)));
@@ -697,7 +699,7 @@ void clsAttributes::ShowStorageLocation() {
             {QStringLiteral("STORTREE.STORAGE_ID"), attributeValue(QStringLiteral("HARD_COPY.STORAGE_ID"))}));
         clsListDlgsWrapper list;
         list.Init(QString(), QString());
-        list.setCaption(resourceText(m_control.data(), QStringLiteral("SELECT_STORAGE_LOCATION")));
+        list.setCaption(resourceText(control(), QStringLiteral("SELECT_STORAGE_LOCATION")));
         if (!list.Show(built, QStringLiteral("STORTREE"), QStringLiteral("STORTREE.STORAGE_ID,STORTREE.STORAGE_NAME"),
                        preselection))
             return;
@@ -724,7 +726,7 @@ void clsAttributes::showTemplates(bool dispatch) {
     const QString request = dispatch ? buildObjectMappingsRequest(col) : buildQueryRoutesRequest(col);
     clsListDlgsWrapper list;
     list.Init(QString(), QString());
-    list.setCaption(resourceText(m_control.data(), QStringLiteral("LBL_SELECT_TEMPLATE")));
+    list.setCaption(resourceText(control(), QStringLiteral("LBL_SELECT_TEMPLATE")));
     if (!list.Show(request, QStringLiteral("ROUTE"), QStringLiteral("ROUTE.ROUTE_ID,ROUTE.DESCRIPTION"))) return;
     const QVariant selected = list.arrSelected();
     if (!zyl::IsArray(selected)) return;
@@ -767,8 +769,8 @@ QString clsAttributes::buildObjectMappingsRequest(const zyl::Collection& col) {
     clsXmlWrapper data;
     QString errText;
     if (!data.loadFile(modEnvironment::GetFolderPath(QStringLiteral("TEMP_DIR")) + QStringLiteral("TempObjData.xml"), errText)) {
-        zyl::MsgBox(resourceText(m_control.data(), QStringLiteral("MSG_UNABLE_TO_LOAD_XML_FILE")) + QStringLiteral("TempObjData.xml"),
-                    zyl::vb::Information, resourceText(m_control.data(), QStringLiteral("LBL_ZYL_TITLE")));
+        zyl::MsgBox(resourceText(control(), QStringLiteral("MSG_UNABLE_TO_LOAD_XML_FILE")) + QStringLiteral("TempObjData.xml"),
+                    zyl::vb::Information, resourceText(control(), QStringLiteral("LBL_ZYL_TITLE")));
         return QString();
     }
     auto value = [&](const char* element) { return data.getNodeValue(QStringLiteral("//") + QLatin1String(element)); };
@@ -788,18 +790,18 @@ QString clsAttributes::buildObjectMappingsRequest(const zyl::Collection& col) {
 }
 
 void clsAttributes::getCategoryParams() {
-    QObject* control = m_control.data();
-    const QString objectType = zyl::vbText(controlValue(control, "ObjectType"));
+    IAttributesControl& control = this->control();
+    const QString objectType = control.ObjectType();
     const QString categoryId = GetAttrValueByKey(objectType + QStringLiteral(".CATEGORY_ID"));
     zyl::Collection params;
     params.Add(objectType, QStringLiteral("ObjectType"));
-    params.Add(controlValue(control, "ObjectKeys"), QStringLiteral("ObjectKey"));
+    params.Add(control.ObjectKeys(), QStringLiteral("ObjectKey"));
     params.Add(categoryId, QStringLiteral("CategoryID"));
     params.Add(rowText("VALUE"), QStringLiteral("CategoryNAME"));
     params.Add(getPrefUseCatID(), QStringLiteral("ModeUI"));
-    params.Add(categoryId.isEmpty() ? QVariant(1) : controlValue(control, "ObjectState"), QStringLiteral("AObjectState"));
-    params.Add(controlValue(control, "ObjectValues"), QStringLiteral("ObjectValue"));
-    zyl::SetProperty(control, QStringLiteral("Params"), QVariant::fromValue(params));
+    params.Add(categoryId.isEmpty() ? QVariant(1) : QVariant(control.ObjectState()), QStringLiteral("AObjectState"));
+    params.Add(control.ObjectValues(), QStringLiteral("ObjectValue"));
+    control.setParams(params);
 }
 
 // ---- Query-manager, file and distribution-step pickers ----------------------------------------
@@ -855,8 +857,7 @@ void clsAttributes::QueryManager_DialogCompleted(const QString& SelectedResults)
         if (!SelectedResults.isEmpty()) readDroppedKeys(SelectedResults, key);
         if (!key.isEmpty()) {
             zyl::FlexGridModel& grid = *controlGrid();
-            zyl::CallByName(m_control.data(), QStringLiteral("SetAttributeProperty"),
-                            QVariantList{text(grid, grid.Row(), "ATTR_NAME"), QStringLiteral("VALUE"), key, false});
+            control().SetAttributeProperty(text(grid, grid.Row(), "ATTR_NAME"), QStringLiteral("VALUE"), key, false);
         }
         // Released after the event has returned: the wrapper is the event's sender.
         if (QueryManager) QueryManager.release()->deleteLater();
@@ -882,7 +883,7 @@ void clsAttributes::readDroppedKeys(const QString& strXml, QString& strKey) {
 // the stored file name.
 void clsAttributes::ShowFileName() {
     const QString folder = QDir::currentPath();
-    const QString path = zyl::vbText(zyl::CallByName(m_control.data(), QStringLiteral("getGridText")));
+    const QString path = control().getGridText();
     if (path.isEmpty()) {
         QDir::setCurrent(folder);
         return;
@@ -891,10 +892,9 @@ void clsAttributes::ShowFileName() {
         zyl::MsgBox(QStringLiteral("Illegal file name"), zyl::vb::OKOnly);
         return;
     }
-    auto* attributesGrid = qobject_cast<clsAttributesGrid*>(zyl::toObject(controlValue(m_control.data(), "AttributesGrid")));
-    if (!attributesGrid) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The control has no grid class"));
+    clsAttributesGrid& attributesGrid = attributesGridOf(control());
     zyl::FlexGridModel& grid = *controlGrid();
-    attributesGrid->formatDisplayValues(grid, text(grid, grid.Row(), "ATTR_NAME"), QStringLiteral("VALUE"), path, true);
+    attributesGrid.formatDisplayValues(grid, text(grid, grid.Row(), "ATTR_NAME"), QStringLiteral("VALUE"), path, true);
     QDir::setCurrent(folder);
 }
 
@@ -942,8 +942,8 @@ void clsAttributes::showDistributionList(bool users) {
         clsListDlgsWrapper list;
         list.Init(QString(), QString());
         list.setWithChecked(true);
-        list.setCaption(resourceText(m_control.data(), users ? QStringLiteral("LBL_USERS") : QStringLiteral("LBL_GROUPS")) +
-                        QLatin1Char(' ') + resourceText(m_control.data(), QStringLiteral("LBL_LIST")));
+        list.setCaption(resourceText(control(), users ? QStringLiteral("LBL_USERS") : QStringLiteral("LBL_GROUPS")) +
+                        QLatin1Char(' ') + resourceText(control(), QStringLiteral("LBL_LIST")));
         if (!list.Show(request, object, columns.join(QLatin1Char(',')), splitDisplayValue())) return;
         const QVariant selected = list.arrSelected();
         if (!zyl::IsArray(selected)) return;
@@ -962,8 +962,7 @@ void clsAttributes::showDistributionList(bool users) {
                         zyl::vb::OKOnly | zyl::vb::Exclamation);
             return;
         }
-        zyl::CallByName(m_control.data(), QStringLiteral("SetAttributeProperty"),
-                        QVariantList{text(grid, row, "ATTR_NAME"), QStringLiteral("VALUE"), joined, false});
+        control().SetAttributeProperty(text(grid, row, "ATTR_NAME"), QStringLiteral("VALUE"), joined, false);
     } catch (...) {
         // Deviation: the place alone was the box's text; it stands in the details.
         ModGeneral::ShowErrorBox(zyl::currentError(), QLatin1String(place), QString(), zyl::vb::OKOnly, QLatin1String(place));
@@ -977,8 +976,7 @@ void clsAttributes::ShowGroupsListForDistributeStep() { showDistributionList(fal
 // reported.
 void clsAttributes::objMaxDuration_MaxDurationMethod() {
     try {
-        zyl::SetProperty(m_control.data(), QStringLiteral("InvokeRequest"),
-                         editorInterface<IMaxDuration>(objMaxDuration)->RequestText());
+        control().setInvokeRequest(editorInterface<IMaxDuration>(objMaxDuration)->RequestText());
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("clsAttributes:objMaxDuration_MaxDurationMethod"));
     }
@@ -986,8 +984,7 @@ void clsAttributes::objMaxDuration_MaxDurationMethod() {
 
 void clsAttributes::objSendToProduction_SendTOProductionMethod() {
     try {
-        zyl::SetProperty(m_control.data(), QStringLiteral("InvokeRequest"),
-                         editorInterface<ISendToProduction>(objSendToProduction)->RequestText());
+        control().setInvokeRequest(editorInterface<ISendToProduction>(objSendToProduction)->RequestText());
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(),
                                       QStringLiteral("clsAttributes:objSendToProduction_SendTOProductionMethod"));

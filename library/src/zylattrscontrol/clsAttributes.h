@@ -31,6 +31,7 @@
 namespace zyl {
 class FlexGridModel;
 }
+class IAttributesControl;
 class clsAttributesEvents;
 class clsQueryWrapper;
 
@@ -149,6 +150,7 @@ public:
     QString ReturnDefaultDataAsXml(zyl::FlexGridModel& grid);
 
 private:
+    IAttributesControl& control() const;
     zyl::FlexGridModel* controlGrid() const;
     QString rowText(const char* key);  // the current row's text in that column
     void setAttributeValue(const QString& name, const QString& value);

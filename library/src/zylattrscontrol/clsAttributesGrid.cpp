@@ -1,6 +1,9 @@
 // The grid build: cache switch, layout cache, rowset, column layout, standard settings.
 
 #include "clsAttributesGrid.h"
+#include "ResourceTexts.h"
+#include "IMetaData.h"
+#include "ObjectAs.h"
 
 #include "modAttrsControl.h"
 
@@ -99,7 +102,7 @@ void clsAttributesGrid::setBuffer(const QVariant& buffer) { m_buffer = buffer; }
 void clsAttributesGrid::setHost(QObject* host) { m_host = host; }
 
 QString clsAttributesGrid::resString(const QString& key) {
-    if (m_resource) return zyl::CStr(zyl::CallByName(m_resource.data(), QStringLiteral("strResString"), {key}));
+    if (m_resource) return zyl::resText(m_resource.data(), key);
     if (!m_ownResource) m_ownResource = std::make_unique<clsResWrapper>();
     return m_ownResource->strResString(key);
 }
@@ -274,10 +277,10 @@ void clsAttributesGrid::LoadLinkGrid(FlexGridModel& grid, const XmlDocument& set
         }
     }
     clsObjDefWrapper metadata;
-    QVariantList args{strObjectType, strLinkType};
-    // The wrapper has no member for link rows; the component is asked by name.
+    // The wrapper has no member for link rows; the component is asked through its interface.
     std::shared_ptr<QObject> component = zyl::CreateObject(QStringLiteral("zylmetadata2.IMetaData"));
-    const QString rows = zyl::CStr(zyl::CallByName(component.get(), QStringLiteral("GetGridlinkMetadata"), args));
+    const QString rows = zyl::objectAs<IMetaData>(component.get(), QStringLiteral("the metadata component"))
+                             ->GetGridlinkMetadata(strObjectType, strLinkType);
     buildFromRowset(grid, settings, QStringLiteral("LINKSDIALOG"), rows, strObjectType, strLinkType, intObjectState,
                     strModeUI, blnSupportGrouping);
     if (cacheOn) grid.SaveGrid(cacheFile, 0, true);

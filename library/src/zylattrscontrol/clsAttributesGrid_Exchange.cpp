@@ -2,6 +2,8 @@
 // connected user; the UI-definition reader.
 
 #include "clsAttributesGrid.h"
+#include "ObjectAs.h"
+#include "IConnect.h"
 
 #include "modAttrsControl.h"
 
@@ -189,7 +191,8 @@ QString clsAttributesGrid::getCategoryAttrsRows(const QString& strCategory) {
 
 QString clsAttributesGrid::getCurrentUserName() {
     std::shared_ptr<QObject> connection = zyl::CreateObject(QStringLiteral("zylconn2.IConnect"));
-    const QVariant details = zyl::GetProperty(connection.get(), QStringLiteral("ConnectionDetails"));
+    const QVariant details =
+        zyl::objectAs<IConnect>(connection.get(), QStringLiteral("the connection component"))->ConnectionDetails();
     if (!zyl::IsArray(details)) return QString();
     const zyl::VbArray array = zyl::toArray(details);
     if (array.dimensions() != 2) return QString();

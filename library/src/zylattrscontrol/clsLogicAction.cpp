@@ -1,5 +1,7 @@
 #include "clsLogicAction.h"
+#include "IAttributesControl.h"
 #include "IHostServices.h"
+#include "ResourceTexts.h"
 #include "CommResponse.h"
 
 #include "clsRequest.h"
@@ -31,11 +33,12 @@ const char* const kRouteStepTypes[] = {
     "EO_ROUTE_DISTRIBUTION_STEP",
 };
 
-QVariant controlProperty(QObject* control, const char* name) {
-    return zyl::GetProperty(control, QLatin1String(name));
+// The control through its interface: 91 for none (with the logic action's own sentence), 13
+// for an object of another kind.
+IAttributesControl& controlOf(QObject* control) {
+    if (!control) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The logic action has no control"));
+    return zyl::attributesControl(control);
 }
-
-QString controlText(QObject* control, const char* name) { return zyl::vbText(controlProperty(control, name)); }
 
 // The client's one rule: "OK" and "WARNING" are success; every other code ("FAILED", "ERROR",
 // an unknown one) is a failure reported with the server's text.
@@ -67,7 +70,7 @@ bool clsLogicAction::usesWorkflowMethods(const QString& objectType) {
 void clsLogicAction::setLastActionResponse(const std::shared_ptr<clsResponse>& response) {
     // The control holds a plain reference; the object stays alive here until the next
     // action replaces it.
-    zyl::SetProperty(m_control.data(), QStringLiteral("LastActionResponse"), zyl::vbObject(response.get()));
+    controlOf(m_control.data()).setLastActionResponse(zyl::vbObject(response.get()));
     m_lastResponse = response;
 }
 
@@ -88,25 +91,23 @@ void clsLogicAction::setFailedResponse(const QString& description) {
 
 void clsLogicAction::CreateObject() {
     try {
-        QObject* control = m_control.data();
-        if (!control) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The logic action has no control"));
-        const QString objectType = controlText(control, "ObjectType");
+        IAttributesControl& control = controlOf(m_control.data());
+        const QString objectType = control.ObjectType();
         zyl::Collection params;
         params.Add(objectType, QStringLiteral("ObjectType"));
-        params.Add(controlProperty(control, "arrGridData"), QStringLiteral("arrObjectData"));
-        params.Add(controlProperty(control, "InvokeRequest"), QStringLiteral("InvokeRequest"));
+        params.Add(control.arrGridData(), QStringLiteral("arrObjectData"));
+        params.Add(control.InvokeRequest(), QStringLiteral("InvokeRequest"));
         clsRequest request;
-        request.setComm(zyl::toObject(controlProperty(control, "Comm")));
+        request.setComm(control.Comm());
         const QString method =
             objectType == QLatin1String("MODIFICATION") ? QStringLiteral("CreateTop") : QStringLiteral("CreateObj");
         const std::shared_ptr<clsResponse> response = request.ExecuteRequest(method, params);
         const QString code = response->ResultCode();
         if (isOkOrWarning(code)) {
-            zyl::SetProperty(control, QStringLiteral("ObjectKeys"), response->arrObjectKeys());
-            zyl::SetProperty(control, QStringLiteral("ObjectValues"), response->arrObjectValues());
-            zyl::CallByName(control, QStringLiteral("AddToBuffer"),
-                            QVariantList{QStringLiteral("LAST_CREATE_OBJ_RESULT"),
-                                         clsRequest::GetCollectionValue(params, QStringLiteral("LAST_CREATE_OBJ_RESULT"))});
+            control.setObjectKeys(response->arrObjectKeys());
+            control.setObjectValues(response->arrObjectValues());
+            control.AddToBuffer(QStringLiteral("LAST_CREATE_OBJ_RESULT"),
+                                clsRequest::GetCollectionValue(params, QStringLiteral("LAST_CREATE_OBJ_RESULT")));
         } else if (isFailedOrError(code)) {
             ServerError(*response);
         }
@@ -120,26 +121,24 @@ void clsLogicAction::CreateObject() {
 
 void clsLogicAction::UpdateObject() {
     try {
-        QObject* control = m_control.data();
-        if (!control) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The logic action has no control"));
-        const QString objectType = controlText(control, "ObjectType");
+        IAttributesControl& control = controlOf(m_control.data());
+        const QString objectType = control.ObjectType();
         QVariant data;
         if (!isRouteStepType(objectType)) {
-            const bool changed = GetChangedAttributes(controlProperty(control, "arrGridData"),
-                                                      controlProperty(control, "arrOrigGridData"), objectType, data);
-            zyl::SetProperty(control, QStringLiteral("isUpdated"), changed);
+            const bool changed = GetChangedAttributes(control.arrGridData(), control.arrOrigGridData(), objectType, data);
+            control.setisUpdated(changed);
         } else {
-            data = controlProperty(control, "arrGridData");
-            zyl::SetProperty(control, QStringLiteral("isUpdated"), true);
+            data = control.arrGridData();
+            control.setisUpdated(true);
         }
-        if (!zyl::CBool(controlProperty(control, "isUpdated"))) return;
+        if (!control.isUpdated()) return;
 
         zyl::Collection params;
         params.Add(objectType, QStringLiteral("ObjectType"));
         params.Add(data, QStringLiteral("arrObjectData"));
-        params.Add(controlProperty(control, "InvokeRequest"), QStringLiteral("InvokeRequest"));
+        params.Add(control.InvokeRequest(), QStringLiteral("InvokeRequest"));
         clsRequest request;
-        request.setComm(zyl::toObject(controlProperty(control, "Comm")));
+        request.setComm(control.Comm());
         QString method = QStringLiteral("UpdateObj");
         if (usesWorkflowMethods(objectType)) method = QStringLiteral("WFSetStepAttributes");
         else if (objectType == QLatin1String("MODIFICATION")) method = QStringLiteral("UpdateTop");
@@ -159,7 +158,7 @@ bool clsLogicAction::GetChangedAttributes(const QVariant& arrGridData, const QVa
     const QVariant keyNames = definitions.getObjectKeys(strObjectType);
     const QStringList keys = zyl::IsArray(keyNames) ? zyl::toArray(keyNames).toStringList() : QStringList();
     const bool invokeWaits =
-        m_control && !controlText(m_control.data(), "InvokeRequest").isEmpty();
+        m_control && !controlOf(m_control.data()).InvokeRequest().isEmpty();
     const QString categoryId = strObjectType + QStringLiteral(".CATEGORY_ID");
     const QString categoryName = strObjectType + QStringLiteral(".CATEGORY_NAME");
 
@@ -203,15 +202,13 @@ bool clsLogicAction::GetChangedAttributes(const QVariant& arrGridData, const QVa
 // passes the buffer entry to every tab, so a display of another object would otherwise
 // show the created object; such a display asks the server instead.
 QString clsLogicAction::storedCreateReply(const QString& objectType) const {
-    const QString stored = zyl::vbText(
-        zyl::CallByName(m_control.data(), QStringLiteral("GetParamValue"), QVariantList{QStringLiteral("LAST_CREATE_OBJ_RESULT")}));
+    IAttributesControl& control = controlOf(m_control.data());
+    const QString stored = zyl::vbText(control.GetParamValue(QStringLiteral("LAST_CREATE_OBJ_RESULT")));
     if (stored.isEmpty()) return QString();
-    const QStringList keys = zyl::IsArray(controlProperty(m_control.data(), "ObjectKeys"))
-                                 ? zyl::toArray(controlProperty(m_control.data(), "ObjectKeys")).toStringList()
-                                 : QStringList();
-    const QStringList values = zyl::IsArray(controlProperty(m_control.data(), "ObjectValues"))
-                                   ? zyl::toArray(controlProperty(m_control.data(), "ObjectValues")).toStringList()
-                                   : QStringList();
+    const QVariant objectKeys = control.ObjectKeys();
+    const QVariant objectValues = control.ObjectValues();
+    const QStringList keys = zyl::IsArray(objectKeys) ? zyl::toArray(objectKeys).toStringList() : QStringList();
+    const QStringList values = zyl::IsArray(objectValues) ? zyl::toArray(objectValues).toStringList() : QStringList();
     zyl::XmlDocument document;
     if (keys.isEmpty() || keys.size() != values.size() || !document.loadXML(stored)) return QString();
     for (int i = 0; i < keys.size(); ++i) {
@@ -225,21 +222,20 @@ QString clsLogicAction::storedCreateReply(const QString& objectType) const {
 
 void clsLogicAction::DisplayObject() {
     try {
-        QObject* control = m_control.data();
-        if (!control) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The logic action has no control"));
-        const QString objectType = controlText(control, "ObjectType");
+        IAttributesControl& control = controlOf(m_control.data());
+        const QString objectType = control.ObjectType();
         zyl::Collection params;
         params.Add(objectType, QStringLiteral("ObjectType"));
-        params.Add(controlProperty(control, "ObjectKeys"), QStringLiteral("arrObjectKeys"));
-        params.Add(controlProperty(control, "ObjectValues"), QStringLiteral("arrObjectValues"));
+        params.Add(control.ObjectKeys(), QStringLiteral("arrObjectKeys"));
+        params.Add(control.ObjectValues(), QStringLiteral("arrObjectValues"));
         params.Add(storedCreateReply(objectType), QStringLiteral("LAST_CREATE_OBJ_RESULT"));
         clsRequest request;
-        request.setComm(zyl::toObject(controlProperty(control, "Comm")));
+        request.setComm(control.Comm());
         const QString method =
             usesWorkflowMethods(objectType) ? QStringLiteral("WFGetStepAttrs") : QStringLiteral("SelkoQuery");
         const std::shared_ptr<clsResponse> response = request.ExecuteRequest(method, params);
         const QString code = response->ResultCode();
-        if (isOkOrWarning(code)) zyl::SetProperty(control, QStringLiteral("arrGridData"), response->arrObjectData());
+        if (isOkOrWarning(code)) control.setarrGridData(response->arrObjectData());
         else if (isFailedOrError(code)) ServerError(*response);
         setLastActionResponse(response);
     } catch (...) {
@@ -250,28 +246,25 @@ void clsLogicAction::DisplayObject() {
 }
 
 QString clsLogicAction::resourceText(const QString& key, const QVariantList& args) const {
-    QObject* resource = zyl::toObject(controlProperty(m_control.data(), "Resource"));
+    QObject* resource = controlOf(m_control.data()).Resource();
     if (!resource) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The control has no resource object"));
-    QVariantList callArgs{key};
-    callArgs += args;
-    return zyl::vbText(zyl::CallByName(resource, QStringLiteral("strResString"), callArgs));
+    return zyl::resText(resource, key, args);
 }
 
 QString clsLogicAction::projectId() const {
-    QObject* host = zyl::toObject(controlProperty(m_control.data(), "Host"));
+    QObject* host = controlOf(m_control.data()).Host();
     if (!host) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The control has no host"));
     return zyl::vbText(zyl::GetProperty(host, QStringLiteral("ProjectID")));
 }
 
 void clsLogicAction::ServerError(clsResponse& objResponse) {
     try {
-        QObject* control = m_control.data();
-        if (!control) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The logic action has no control"));
+        IAttributesControl& control = controlOf(m_control.data());
         const QString code = objResponse.MessageCode();
-        const QString objectType = controlText(control, "ObjectType");
+        const QString objectType = control.ObjectType();
         const QVariant messageKeys = objResponse.arrMessageKeys();
         const bool haveKeys = zyl::IsArray(messageKeys);
-        auto value2 = [&] { return arrayText(controlProperty(control, "ObjectValues"), 2); };
+        auto value2 = [&] { return arrayText(control.ObjectValues(), 2); };
         auto show = [&](const QString& text, const QString& title, int icon) {
             zyl::MsgBox(text, zyl::vb::OKOnly | icon, title);
         };
@@ -286,7 +279,7 @@ void clsLogicAction::ServerError(clsResponse& objResponse) {
             // The message text is shared with the task list, which names the user (%1) and the
             // project (%2); the project alone would leave "%2" in the box and put the project
             // where the user belongs, so the host's user name comes first here too.
-            QObject* host = zyl::toObject(controlProperty(control, "Host"));
+            QObject* host = control.Host();
             const QString user = host ? zyl::hostUserName(host) : QString();
             show(resourceText(arrayText(messageKeys, 0), {user, projectId()}), resourceText(arrayText(messageKeys, 1)),
                  critical);
@@ -339,7 +332,7 @@ void clsLogicAction::ServerError(clsResponse& objResponse) {
             return;
         }
         if (code == QLatin1String("E-080006")) {
-            QObject* comm = zyl::toObject(controlProperty(control, "Comm"));
+            QObject* comm = control.Comm();
             const auto* reply = dynamic_cast<const ICommResponse*>(zyl::commResponse(comm));
             if (!reply) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The communication holds no reply"));
             const auto* method = dynamic_cast<const ICommMethodResponse*>(zyl::toObject(reply->MethodResponses().item(1)));

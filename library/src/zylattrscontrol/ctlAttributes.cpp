@@ -2,6 +2,7 @@
 // Refresh, Load, the template list, tool states and clicks, CloseMe) and the row access.
 
 #include "ctlAttributes.h"
+#include "ResourceTexts.h"
 #include "IHostServices.h"
 #include "IAuthorization.h"
 #include "ITabCommandBars.h"
@@ -179,9 +180,7 @@ QVariant ctlAttributes::hostMember(const char* member) {
 QString ctlAttributes::resText(const QString& key, const QVariantList& args) {
     QObject* resource = Resource();
     if (!resource) return QString();
-    QVariantList call{key};
-    call << args;
-    return zyl::vbText(zyl::CallByName(resource, QStringLiteral("strResString"), call));
+    return zyl::resText(resource, key, args);
 }
 
 // ---- Init, tool bar, defaults --------------------------------------------------------------

@@ -8,8 +8,8 @@
 // Cbars, each only while its own field is not set, and falls back to its own objects: a new
 // "zylhostservices.clshostservices", a new clsCommWrapper2, a new clsCbarsWrapper2. It owns
 // one attributes service (clsAttributes), one logic action (clsLogicAction) and one grid class
-// (clsAttributesGrid); they reach the control by member name, so every member they read is a
-// Q_PROPERTY or Q_INVOKABLE here.
+// (clsAttributesGrid); they reach the control through IAttributesControl. The members stay
+// Q_PROPERTY or Q_INVOKABLE as well, for the pages and scripts that name them in data.
 //
 // It reports to its host only through ExecuteEvent; CommandAction is declared and never
 // raised.
@@ -113,7 +113,7 @@ public:
     // The column of the attribute's row through the grid class; nothing without a grid
     // class or for a name the grid lacks.
     Q_INVOKABLE void SetAttributeProperty(const QString& strAttributeName, const QString& strAttributeProperty,
-                                          const QString& strAttributeValue, bool blnFromSystem = false);
+                                          const QString& strAttributeValue, bool blnFromSystem = false) override;
     // The column's text in the first row of that attribute name; "" when none.
     Q_INVOKABLE QString GetAttributeProperty(const QString& strAttributeName,
                                              const QString& strAttributeProperty) override;
@@ -128,8 +128,8 @@ public:
     Q_INVOKABLE bool UpdateObject() override;
     // Asks the host to save: ExecuteEvent "<XML><METHOD>UpdateObject</METHOD></XML>".
     Q_INVOKABLE bool UpdateAttributes();
-    Q_INVOKABLE QVariant GetParamValue(const QString& strKey);
-    Q_INVOKABLE void AddToBuffer(const QString& strKey, const QVariant& varValues);
+    Q_INVOKABLE QVariant GetParamValue(const QString& strKey) override;
+    Q_INVOKABLE void AddToBuffer(const QString& strKey, const QVariant& varValues) override;
     Q_INVOKABLE QVariant GetValuesFromBuffer(const QString& strBufferKey);
     // The name and value table of the rows (the changed rows in the multi-update state).
     QVariant arrGridData() override;
@@ -137,24 +137,24 @@ public:
     // also kept as arrOrigGridData.
     void setarrGridData(const QVariant& value) override;
     QObject* Grid() const override;
-    QObject* AttributesGrid() const;
-    QString ObjectType() const { return m_objectType; }
+    QObject* AttributesGrid() const override;
+    QString ObjectType() const override { return m_objectType; }
     void setObjectType(const QString& value) { m_objectType = value; }
     QVariant ObjectKeys() const override { return m_objectKeys; }
-    void setObjectKeys(const QVariant& value) { m_objectKeys = value; }
+    void setObjectKeys(const QVariant& value) override { m_objectKeys = value; }
     QVariant ObjectValues() const override { return m_objectValues; }
-    void setObjectValues(const QVariant& value) { m_objectValues = value; }
+    void setObjectValues(const QVariant& value) override { m_objectValues = value; }
     QVariant LastActionResponse() const override { return m_lastActionResponse; }
-    void setLastActionResponse(const QVariant& value) { m_lastActionResponse = value; }
+    void setLastActionResponse(const QVariant& value) override { m_lastActionResponse = value; }
     QObject* Resource() override;
     void setResource(QObject* resource);
-    zyl::Collection Params() const { return m_params; }
-    void setParams(const zyl::Collection& value) {
+    zyl::Collection Params() const override { return m_params; }
+    void setParams(const zyl::Collection& value) override {
         m_params = value;
         m_hasParams = true;
     }
-    QString InvokeRequest() const { return m_invokeRequest; }
-    void setInvokeRequest(const QString& value) { m_invokeRequest = value; }
+    QString InvokeRequest() const override { return m_invokeRequest; }
+    void setInvokeRequest(const QString& value) override { m_invokeRequest = value; }
     zyl::Collection Buffer() const override { return m_buffer; }
     void setBuffer(const zyl::Collection& value) override {
         m_buffer = value;
@@ -163,7 +163,7 @@ public:
     bool hasBuffer() const { return m_hasBuffer; }
     QString PageKey() const { return m_pageKey; }
     void setPageKey(const QString& value) { m_pageKey = value; }
-    QString DefaultID() const { return m_defaultId; }
+    QString DefaultID() const override { return m_defaultId; }
     void setDefaultID(const QString& value) { m_defaultId = value; }
     QObject* Cbars();
     void setCbars(QObject* cbars);
@@ -173,13 +173,13 @@ public:
     // True while a row of the grid is marked changed ("UI_UPDATED" "1"): edits not saved yet,
     // which the container reports so that its host can ask before it shows another object.
     bool HasUnsavedChanges() const override;
-    void setisUpdated(bool value) { m_isUpdated = value; }
+    void setisUpdated(bool value) override { m_isUpdated = value; }
 
-    int ObjectState() const { return m_objectState; }
+    int ObjectState() const override { return m_objectState; }
     void setObjectState(int value) { m_objectState = value; }
-    QString ModeUI() const { return m_modeUI; }
+    QString ModeUI() const override { return m_modeUI; }
     void setModeUI(const QString& value) { m_modeUI = value; }
-    bool SupportGrouping() const { return m_supportGrouping; }
+    bool SupportGrouping() const override { return m_supportGrouping; }
     void setSupportGrouping(bool value) { m_supportGrouping = value; }
     bool SupportRequests() const { return m_supportRequests; }
     void setSupportRequests(bool value) { m_supportRequests = value; }
@@ -210,9 +210,9 @@ public:
     QString DefaultData();
 
     // The default values of the template (the preferred one for "") into the rows.
-    Q_INVOKABLE void setValuesFromArray(const QString& strObjectType, const QString& strTemplateID);
+    Q_INVOKABLE void setValuesFromArray(const QString& strObjectType, const QString& strTemplateID) override;
     // The open-file dialog through the dialogs service; "" when cancelled.
-    Q_INVOKABLE QString getGridText();
+    Q_INVOKABLE QString getGridText() override;
     // Places the grid, the template list and its label, and the loading message.
     Q_INVOKABLE void arrangeControls();
     // The grid through its own print under a title row (the title and 128 blanks, the row

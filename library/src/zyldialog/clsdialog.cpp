@@ -1,5 +1,6 @@
 #include "clsdialog.h"
 #include "IHostServices.h"
+#include "ResourceTexts.h"
 
 #include "frmDialog.h"
 #include "modDialog.h"
@@ -110,8 +111,7 @@ QString clsdialog::resourceText(const QString& key) {
     try {
         QObject* host = Host();
         if (!host) return key;
-        const QVariant res = zyl::vbObject(zyl::hostSharedRes(host));
-        return zyl::vbText(zyl::CallByName(res, QStringLiteral("strResString"), QVariantList{key}));
+        return zyl::resText(zyl::hostSharedRes(host), key);
     } catch (...) {
         zyl::logSkippedStep(lcDialog(), "clsdialog:resourceText", QStringLiteral("the resource text ") + key);
         return key;

@@ -4,6 +4,7 @@
 #include "IActiveWorkspace.h"
 #include "IEditedFiles.h"
 #include "IWorkspaceControl.h"
+#include "WorkspaceControlStandIn.h"
 #include "ModContainer.h"
 #include "clsEditedFiles.h"
 #include "clsWorkspaceMgr.h"
@@ -105,35 +106,18 @@ TEST(EditedFilesTest, TheListIsReachedThroughItsInterface) {
 }
 
 // The workspace manager's active control, as far as the view reads it.
-class ViewTestControl : public QObject, public IWorkspaceControl {
+class ViewTestControl : public QObject, public zyltest::WorkspaceControlStandIn {
     Q_OBJECT
     Q_INTERFACES(IWorkspaceControl)
     Q_PROPERTY(QString strSpaceType MEMBER spaceType)
     Q_PROPERTY(QString strObjectType MEMBER objectType)
     Q_PROPERTY(int dtmEffectiveDate MEMBER effectiveDate)
 public:
-    QString KEY() const override { return key; }
-    void setKEY(const QString& value) override { key = value; }
-    QObject* Host() const override { return nullptr; }
-    void setHost(QObject*) override {}
-    QString SpaceType() const override { return spaceType; }
-    void setSpaceType(const QString& value) override { spaceType = value; }
-    void setSSActiveToolBars1(const QVariant&) override {}
-    bool Load(const QString&) override { return true; }
-    bool loadData() override { return true; }
-    QVariant SpaceIcon() override { return QVariant(); }
-    QString SpaceCaption() override { return key; }
-    QString fullSpaceCaption() override { return key; }
-    bool IsDirty() const override { return false; }
-    QString FileFullPath() const override { return QString(); }
-    void Save() override {}
-    void RestoreWindow() override {}
-    void CloseWorkspace() override {}
-    void CleanUp() override {}
-    void SSActiveToolBars1_ToolClick(QObject*) override {}
-    void SSActiveToolBars1_ToolDropDown(QObject*, float, float) override {}
-    void SSActiveToolBars1_ComboCloseUp(qint16, QObject*) override {}
-    QString spaceType = "ITEM_STRUCTURE", objectType = "ITEM", key = "3";
+    ViewTestControl() {
+        spaceType = "ITEM_STRUCTURE";
+        key = "3";
+    }
+    QString objectType = "ITEM";
     int effectiveDate = 45000;
 };
 

@@ -104,10 +104,10 @@ TEST_F(ConnWrapperTest, ErrorsReachTheCaller) {
     zyl::unregisterComponent(clsConnWrapper2::connectionProgId());
     clsConnWrapper2 wrapper;
     EXPECT_EQ(zyltest::errorOf([&] { wrapper.lastResult(); }), zyl::err::CannotCreateObject);
-    // A component without the member the wrapper calls.
+    // A component of another kind.
     zyl::registerComponent(clsConnWrapper2::connectionProgId(), [] { return std::make_shared<QObject>(); });
     clsConnWrapper2 plain;
-    EXPECT_EQ(zyltest::errorOf([&] { plain.ConfigDetails("ServerName"); }), zyl::err::MemberNotSupported);
+    EXPECT_EQ(zyltest::errorOf([&] { plain.ConfigDetails("ServerName"); }), zyl::err::TypeMismatch);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // the selection state with the unlink question, and the revision filter.
 
 #include "WorkspaceFixtureSupport.h"
+#include "ActiveToolBars.h"
 #include "ViewTypeStandIn.h"
 #include "cKeysValues.h"
 #include "clsSpaceXmlConfiguration.h"
@@ -816,32 +817,20 @@ TEST_F(NavigationTest, TheRevisionFilterIsStoredAndAppliedWithoutMarkingTheOpeni
     EXPECT_FALSE(found);
 }
 
-// The tool bar in use, as the command-bar control offers it by name.
+// The tool bar in use: a tool-bar control holding the tool the header's menu disables, tagged
+// "set" until an expansion of a multi-object tree empties its tag.
 namespace {
 
-// A tool of the tool bar, as the command-bar control offers it by name.
-class NavTool : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(bool Enabled MEMBER enabled)
+class NavBar {
 public:
-    bool enabled = true;
-};
+    NavBar() : hide(bars.allTools()->addTool(QStringLiteral("ID_HideMainCol"))) {
+        bars.setProperty("Tag", QStringLiteral("set"));
+    }
+    QObject* control() { return &bars; }
+    QString tag() const { return bars.property("Tag").toString(); }
 
-class NavTools : public QObject {
-    Q_OBJECT
-public:
-    NavTool hide;
-    Q_INVOKABLE QObject* Item(const QVariant& id) { return id.toString() == QLatin1String("ID_HideMainCol") ? &hide : nullptr; }
-};
-
-class NavBar : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QObject* Tools READ tools)
-    Q_PROPERTY(QString Tag MEMBER tag)
-public:
-    NavTools toolList;
-    QString tag = QStringLiteral("set");
-    QObject* tools() { return &toolList; }
+    zylcbars::ActiveToolBars bars;
+    IActiveTool* hide;
 };
 
 class NavBarHolder : public QObject {
@@ -1095,12 +1084,12 @@ TEST_F(NavigationTest, AMultiObjectTreeFillsItsFoldersOnDemand) {
     // After an expansion the tool bar in use loses its tag.
     NavBar bar;
     NavBarHolder holder;
-    holder.bars = &bar;
+    holder.bars = bar.control();
     holder.type = "ITEM";
     ws->setSSActiveToolBars1(zyl::vbArray(zyl::VbArray::fromList({zyl::vbObject(&holder)})));
     g->setRow(1);
     g->setIsCollapsed(children, 2);
-    EXPECT_EQ(bar.tag, "");
+    EXPECT_EQ(bar.tag(), "");
 }
 
 TEST_F(NavigationTest, EachFolderAsksItsOwnRequest) {
@@ -1589,27 +1578,27 @@ TEST_F(NavigationTest, TheHeaderMenuDisablesHidingAColumnThatIsNotRemovable) {
     zyl::FlexGridModel* g = tree->model();
     NavBar bar;
     NavBarHolder holder;
-    holder.bars = &bar;
+    holder.bars = bar.control();
     ws->setSSActiveToolBars1(zyl::vbArray(zyl::VbArray::fromList({zyl::vbObject(&holder)})));
     QSet<bool> seen;
     for (int col = g->FixedCols(); col < g->Cols(); ++col) {
         if (g->ColHidden(col) || tree->cellRect(0, col).isEmpty())
             continue;
         seen.insert(ws->mainPane()->isRemovableColumn("ITEM", g->ColKey(col)));
-        bar.toolList.hide.enabled = true;
+        bar.hide->setEnabled(true);
         QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, tree->cellRect(0, col).center());
         EXPECT_EQ(ws->mainPane()->lastPopup(), "ID_PoPUpMainPanCol");
         EXPECT_EQ(g->Col(), col);
-        EXPECT_EQ(bar.toolList.hide.enabled, ws->mainPane()->isRemovableColumn("ITEM", g->ColKey(col))) << g->ColKey(col).toStdString();
+        EXPECT_EQ(bar.hide->Enabled(), ws->mainPane()->isRemovableColumn("ITEM", g->ColKey(col))) << g->ColKey(col).toStdString();
         // A tool disabled already stays so.
-        bar.toolList.hide.enabled = false;
+        bar.hide->setEnabled(false);
         QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, tree->cellRect(0, col).center());
-        EXPECT_FALSE(bar.toolList.hide.enabled);
+        EXPECT_FALSE(bar.hide->Enabled());
     }
     EXPECT_EQ(seen.size(), 2) << "the template holds removable columns and others";
     // The expansion of a multi-object tree empties the tool bar's tag; of a structure not.
     ws->mainPane()->TreeExplorer_AfterCollapse(1, 0);
-    EXPECT_EQ(bar.tag, "set");
+    EXPECT_EQ(bar.tag(), "set");
 }
 
 TEST_F(NavigationTest, AnErrorInTheExpansionIsReportedAndTheTreeStaysUsable) {

@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         m_env.setPreferences(false, true);
         m_rules.setControl(&m_control);
-        m_control.ObjectType = QStringLiteral("ITEM");
+        m_control.objectType = QStringLiteral("ITEM");
         m_control.attributesGrid.LoadObjectGrid(m_control.grid, attrsSettings(), QStringLiteral("ITEM"),
                                                 ObjectStates::Update, QStringLiteral("UI_ENABLED_UPDATE"), true);
         // Nothing is missing to start with: every value filled, nothing mandatory.
@@ -85,7 +85,7 @@ TEST_F(AttributesRulesTest, HiddenUntouchedAndUnreadableRowsInTheMandatoryCheck)
 
     // In the multi-update state only rows the user changed count.
     put("ITEM.UNIT", "VISIBLE", QStringLiteral("True"));
-    m_control.ObjectState = ObjectStates::MultiUpd;
+    m_control.objectState = ObjectStates::MultiUpd;
     EXPECT_TRUE(m_rules.checkMandatory(grid(), fields));
     put("ITEM.UNIT", "UI_UPDATED", QStringLiteral("1"));
     EXPECT_FALSE(m_rules.checkMandatory(grid(), fields));
@@ -121,7 +121,7 @@ TEST_F(AttributesRulesTest, ItemClassDecidesWhetherTheElementIdentifierIsMandato
 
     // Another object type: nothing changes.
     put("ITEM.ITEM_CLASS", "VALUE", QStringLiteral("WP"));
-    m_control.ObjectType = QStringLiteral("DOC");
+    m_control.objectType = QStringLiteral("DOC");
     m_rules.getItemClassValues();
     EXPECT_EQ(cell(grid(), QStringLiteral("ITEM.ELEMENT_ID"), QStringLiteral("EDITABLE")), "False");
 }

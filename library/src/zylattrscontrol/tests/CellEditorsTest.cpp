@@ -35,10 +35,10 @@ protected:
         load("ITEM", "UI_ENABLED_UPDATE");
     }
     void load(const char* type, const char* mode, const QString& defaultId = QString()) {
-        m_control.ObjectType = QLatin1String(type);
-        m_control.ModeUI = QLatin1String(mode);
-        m_control.DefaultID = defaultId;
-        m_control.SupportGrouping = false;
+        m_control.objectType = QLatin1String(type);
+        m_control.modeUI = QLatin1String(mode);
+        m_control.defaultId = defaultId;
+        m_control.supportGrouping = false;
         m_control.setValuesCalls = 0;
         m_rules.LoadAttributesGrid();
     }

@@ -40,7 +40,7 @@ protected:
     }
     void TearDown() override { zyl::unregisterComponent(clsQueryWrapper::queryManagerProgId()); }
     void load(const char* type) {
-        m_control.ObjectType = QLatin1String(type);
+        m_control.objectType = QLatin1String(type);
         m_control.attributesGrid.LoadObjectGrid(m_control.grid, attrsSettings(), QLatin1String(type), ObjectStates::Update,
                                                 QStringLiteral("UI_ENABLED_UPDATE"), false);
     }
@@ -226,10 +226,10 @@ TEST_F(ChoicePickersTest, KeptComponentsHandTheirRequestToTheNextSave) {
     put("EO.PRIORITY", "UI_EDITOR_ACTION", QString());
     put("EO.PRIORITY", "UI_COMPONENT_ACTION", QStringLiteral("zylwfmaxduration.Iclsmaxduration"));
     m_rules.runEditorAction();
-    EXPECT_EQ(m_control.InvokeRequest, "<Method><Name>SetMaxDuration</Name></Method>");
+    EXPECT_EQ(m_control.invokeRequest, "<Method><Name>SetMaxDuration</Name></Method>");
     put("EO.PRIORITY", "UI_COMPONENT_ACTION", QStringLiteral("zylerp.iclserp"));
     m_rules.runEditorAction();
-    EXPECT_EQ(m_control.InvokeRequest, "<Method><Name>SendToErp</Name></Method>");
+    EXPECT_EQ(m_control.invokeRequest, "<Method><Name>SendToErp</Name></Method>");
     EXPECT_EQ(EditorCallLog::calls, (QStringList{"maxduration control 1", "erp 7 EO control"}));
     zyl::unregisterComponent(QStringLiteral("zylwfmaxduration.Iclsmaxduration"));
     zyl::unregisterComponent(QStringLiteral("zylerp.iclserp"));

@@ -34,7 +34,7 @@ protected:
         EditorCallLog::calls.clear();
     }
     void load(const char* type) {
-        m_control.ObjectType = QLatin1String(type);
+        m_control.objectType = QLatin1String(type);
         m_control.attributesGrid.LoadObjectGrid(m_control.grid, attrsSettings(), QLatin1String(type), ObjectStates::Update,
                                                 QStringLiteral("UI_ENABLED_UPDATE"), false);
     }
@@ -207,7 +207,7 @@ TEST_F(EditorActionsTest, ComponentsRunAfterThePickerEachByItsOwnIdentifierAndOn
     zyl::registerComponent(QStringLiteral("evil.thing"), [] { return std::make_shared<FakeEditorComponent>(QStringLiteral("evil")); });
 
     // The picker first, then the component; no category: state 1.
-    m_control.ObjectState = ObjectStates::Update;
+    m_control.objectState = ObjectStates::Update;
     put("ITEM.CATEGORY_ID", "VALUE", QString());
     zyltest::whenModalShown([](QDialog* dialog) {
         EditorCallLog::calls << QStringLiteral("picker");
@@ -215,8 +215,8 @@ TEST_F(EditorActionsTest, ComponentsRunAfterThePickerEachByItsOwnIdentifierAndOn
     });
     click("ITEM.UNIT", QStringLiteral("SelectUOM"), a);
     EXPECT_EQ(EditorCallLog::calls, (QStringList{"picker", "test.editorA.Invoke AObjectState=1"}));
-    EXPECT_EQ(m_control.InvokeRequest, "<Method><Name>test.editorA</Name></Method>");
-    EXPECT_EQ(zyl::vbText(m_control.Params.item(QStringLiteral("CategoryNAME"))), value("ITEM.UNIT"));
+    EXPECT_EQ(m_control.invokeRequest, "<Method><Name>test.editorA</Name></Method>");
+    EXPECT_EQ(zyl::vbText(m_control.params.item(QStringLiteral("CategoryNAME"))), value("ITEM.UNIT"));
 
     // Another identifier runs its own component; with a category the control's state.
     EditorCallLog::calls.clear();

@@ -38,20 +38,19 @@ FakeAttrsControl::~FakeAttrsControl() = default;
 
 void FakeAttrsControl::setarrGridData(const QVariant& value) {
     m_gridData = value;
-    if (!arrOrigGridData.isValid()) arrOrigGridData = value;
+    if (!origGridData.isValid()) origGridData = value;
 }
 
-QVariant FakeAttrsControl::Comm() const { return zyl::vbObject(withoutComm ? nullptr : m_comm.get()); }
-QVariant FakeAttrsControl::Host() const { return zyl::vbObject(const_cast<FakeAttrsHost*>(&host)); }
-QVariant FakeAttrsControl::Resource() const { return zyl::vbObject(m_resource.get()); }
+QObject* FakeAttrsControl::Comm() { return withoutComm ? nullptr : m_comm.get(); }
+QObject* FakeAttrsControl::Resource() { return m_resource.get(); }
 
 void FakeAttrsControl::AddToBuffer(const QString& strKey, const QVariant& varValue) {
     if (m_buffer.Exists(strKey)) m_buffer.Remove(strKey);
     m_buffer.Add(varValue, strKey);
 }
 
-QVariant FakeAttrsControl::GetParamValue(const QString& strKey) const {
-    return Params.Exists(strKey) ? Params.item(strKey) : QVariant();
+QVariant FakeAttrsControl::GetParamValue(const QString& strKey) {
+    return params.Exists(strKey) ? params.item(strKey) : QVariant();
 }
 
 void FakeAttrsControl::SetAttributeProperty(const QString& strName, const QString& strProperty, const QString& strValue,
@@ -69,7 +68,7 @@ void FakeAttrsControl::setValuesFromArray(const QString& strObjectType, const QS
         SetAttributeProperty(zyl::vbText(table.at(i, 0)), QStringLiteral("VALUE"), zyl::vbText(table.at(i, 1)), true);
 }
 
-QString FakeAttrsControl::GetAttributeProperty(const QString& strName, const QString& strProperty) const {
+QString FakeAttrsControl::GetAttributeProperty(const QString& strName, const QString& strProperty) {
     const int nameCol = grid.ColIndex(QStringLiteral("ATTR_NAME"));
     const int col = grid.ColIndex(strProperty);
     if (nameCol < 0 || col < 0) return QString();
@@ -78,7 +77,7 @@ QString FakeAttrsControl::GetAttributeProperty(const QString& strName, const QSt
     return QString();
 }
 
-QObject* FakeAttrsControl::lastResponse() const { return zyl::toObject(LastActionResponse); }
+QObject* FakeAttrsControl::lastResponse() const { return zyl::toObject(lastActionResponse); }
 
 QVariant FakeAttrsControl::bufferValue(const QString& key) const {
     return m_buffer.Exists(key) ? m_buffer.item(key) : QVariant();

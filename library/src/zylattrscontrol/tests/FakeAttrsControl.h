@@ -1,6 +1,6 @@
 #pragma once
-// A small fake of the attributes control (its real class comes later): the members that
-// the logic action reads and writes by name, as plain stores. The buffer and the
+// A small fake of the attributes control: the members of IAttributesControl that the
+// attributes service and the logic action read and write, as plain stores. The buffer and the
 // parameters are keyed collections; the host is a fake with the current project.
 
 #include "Collection.h"
@@ -9,6 +9,7 @@
 
 #include "Variant.h"
 
+#include "IAttributesControl.h"
 #include "ICommWrapper.h"
 
 #include <QObject>
@@ -56,80 +57,116 @@ public:
     QString userName = QStringLiteral("anna");
 };
 
-class FakeAttrsControl : public QObject {
+class FakeAttrsControl : public QObject, public IAttributesControl {
     Q_OBJECT
-    Q_PROPERTY(QString ObjectType MEMBER ObjectType)
-    Q_PROPERTY(int ObjectState MEMBER ObjectState)
-    Q_PROPERTY(QString ModeUI MEMBER ModeUI)
-    Q_PROPERTY(bool SupportGrouping MEMBER SupportGrouping)
+    Q_INTERFACES(IAttributesControl)
+    Q_PROPERTY(QString ObjectType MEMBER objectType)
+    Q_PROPERTY(int ObjectState MEMBER objectState)
+    Q_PROPERTY(QString ModeUI MEMBER modeUI)
+    Q_PROPERTY(bool SupportGrouping MEMBER supportGrouping)
     Q_PROPERTY(QVariant arrGridData READ arrGridData WRITE setarrGridData)
-    Q_PROPERTY(QVariant arrOrigGridData MEMBER arrOrigGridData)
-    Q_PROPERTY(QString InvokeRequest MEMBER InvokeRequest)
-    Q_PROPERTY(QVariant Comm READ Comm)
-    Q_PROPERTY(QVariant Host READ Host)
-    Q_PROPERTY(QVariant Resource READ Resource)
-    Q_PROPERTY(QVariant ObjectKeys MEMBER ObjectKeys)
-    Q_PROPERTY(QVariant ObjectValues MEMBER ObjectValues)
-    Q_PROPERTY(bool isUpdated MEMBER isUpdated)
-    Q_PROPERTY(QVariant LastActionResponse MEMBER LastActionResponse)
-    Q_PROPERTY(QVariant Grid READ Grid)
-    Q_PROPERTY(QVariant AttributesGrid READ AttributesGrid)
-    Q_PROPERTY(QString DefaultID MEMBER DefaultID)
-    Q_PROPERTY(QVariant Params READ ParamsValue WRITE setParamsValue)
+    Q_PROPERTY(QVariant arrOrigGridData MEMBER origGridData)
+    Q_PROPERTY(QString InvokeRequest MEMBER invokeRequest)
+    Q_PROPERTY(QObject* Comm READ Comm)
+    Q_PROPERTY(QObject* Host READ Host)
+    Q_PROPERTY(QObject* Resource READ Resource)
+    Q_PROPERTY(QVariant ObjectKeys MEMBER objectKeys)
+    Q_PROPERTY(QVariant ObjectValues MEMBER objectValues)
+    Q_PROPERTY(bool isUpdated MEMBER updated)
+    Q_PROPERTY(QVariant LastActionResponse MEMBER lastActionResponse)
+    Q_PROPERTY(QObject* Grid READ Grid)
+    Q_PROPERTY(QObject* AttributesGrid READ AttributesGrid)
+    Q_PROPERTY(QString DefaultID MEMBER defaultId)
+    Q_PROPERTY(zyl::Collection Params MEMBER params)
 public:
     // A communication wrapper of the client's own (the host's server) and the shared
     // resources are made with the control.
     FakeAttrsControl();
     ~FakeAttrsControl() override;
 
+    // The members the attributes service and the logic action use, as plain stores.
+    QString ObjectType() const override { return objectType; }
+    int ObjectState() const override { return objectState; }
+    QString ModeUI() const override { return modeUI; }
+    bool SupportGrouping() const override { return supportGrouping; }
+    QString DefaultID() const override { return defaultId; }
+    QVariant ObjectKeys() const override { return objectKeys; }
+    void setObjectKeys(const QVariant& value) override { objectKeys = value; }
+    QVariant ObjectValues() const override { return objectValues; }
+    void setObjectValues(const QVariant& value) override { objectValues = value; }
+    QString InvokeRequest() const override { return invokeRequest; }
+    void setInvokeRequest(const QString& value) override { invokeRequest = value; }
+    bool isUpdated() const override { return updated; }
+    void setisUpdated(bool value) override { updated = value; }
+    QVariant LastActionResponse() const override { return lastActionResponse; }
+    void setLastActionResponse(const QVariant& value) override { lastActionResponse = value; }
+    zyl::Collection Params() const override { return params; }
+    void setParams(const zyl::Collection& value) override { params = value; }
     // Written, the rows are shown; the first write is also kept as the unedited rows.
-    QVariant arrGridData() const { return m_gridData; }
-    void setarrGridData(const QVariant& value);
-    QVariant Comm() const;
-    QVariant Host() const;
-    QVariant Resource() const;
+    QVariant arrGridData() override { return m_gridData; }
+    void setarrGridData(const QVariant& value) override;
+    QVariant arrOrigGridData() const override { return origGridData; }
+    void setarrOrigGridData(const QVariant& value) override { origGridData = value; }
+    QObject* Comm() override;
+    void setComm(QObject*) override {}
+    QObject* Host() override { return &host; }
+    void setHost(QObject*) override {}
+    QObject* Resource() override;
+    QObject* Grid() const override { return const_cast<zyl::FlexGridModel*>(&grid); }
+    QObject* AttributesGrid() const override { return const_cast<clsAttributesGrid*>(&attributesGrid); }
+    zyl::Collection Buffer() const override { return m_buffer; }
+    void setBuffer(const zyl::Collection& value) override { m_buffer = value; }
 
-    Q_INVOKABLE void AddToBuffer(const QString& strKey, const QVariant& varValue);
-    Q_INVOKABLE QVariant GetParamValue(const QString& strKey) const;
+    Q_INVOKABLE void AddToBuffer(const QString& strKey, const QVariant& varValue) override;
+    Q_INVOKABLE QVariant GetParamValue(const QString& strKey) override;
     // The value into the column of the attribute's row through the grid class (for "VALUE"
     // the shown text follows); nothing when no row has that name.
     Q_INVOKABLE void SetAttributeProperty(const QString& strName, const QString& strProperty, const QString& strValue,
-                                          bool blnFromSystem = false);
-    QVariant Grid() { return zyl::vbObject(&grid); }
-    QVariant ParamsValue() const { return QVariant::fromValue(Params); }
-    void setParamsValue(const QVariant& value) { Params = value.value<zyl::Collection>(); }
+                                          bool blnFromSystem = false) override;
     // The text of the column in the attribute's row; "" when no row has that name.
-    Q_INVOKABLE QString GetAttributeProperty(const QString& strName, const QString& strProperty) const;
+    Q_INVOKABLE QString GetAttributeProperty(const QString& strName, const QString& strProperty) override;
     // The open-file dialog's answer: the path planned by the test ("" = cancelled).
-    Q_INVOKABLE QString getGridText() { return plannedFile; }
+    Q_INVOKABLE QString getGridText() override { return plannedFile; }
     QString plannedFile;
-    QVariant AttributesGrid() { return zyl::vbObject(&attributesGrid); }
     // The defaults of the template (the preferred one for "") written into the rows, each
     // through SetAttributeProperty as a value of the program.
-    Q_INVOKABLE void setValuesFromArray(const QString& strObjectType, const QString& strTemplate);
+    Q_INVOKABLE void setValuesFromArray(const QString& strObjectType, const QString& strTemplate) override;
     int setValuesCalls = 0;
+
+    // The editor's own steps are not the fake's: they answer as an empty control would.
+    void Init(const QVariant&) override {}
+    void CloseMe() override {}
+    bool Load(const QString&, int, const QVariant&, const QVariant&, const QString&, bool, bool, bool) override {
+        return false;
+    }
+    bool DisplayObject() override { return false; }
+    bool CreateObject() override { return false; }
+    bool UpdateObject() override { return false; }
+    bool ValidateFields() override { return true; }
+    bool CheckMandatory(QString&) override { return true; }
+    bool HasUnsavedChanges() const override { return false; }
 
     RecordingAttrsComm& comm() { return *m_comm; }
     // The response object the control holds (null when none).
     QObject* lastResponse() const;
     QVariant bufferValue(const QString& key) const;
 
-    QString ObjectType;
-    int ObjectState = 2;
-    QString ModeUI = QStringLiteral("UI_ENABLED_UPDATE");
-    bool SupportGrouping = true;
-    QVariant arrOrigGridData;
-    QString InvokeRequest;
-    QVariant ObjectKeys;
-    QVariant ObjectValues;
-    bool isUpdated = false;
-    QVariant LastActionResponse;
-    zyl::Collection Params;
+    QString objectType;
+    int objectState = 2;
+    QString modeUI = QStringLiteral("UI_ENABLED_UPDATE");
+    bool supportGrouping = true;
+    QVariant origGridData;
+    QString invokeRequest;
+    QVariant objectKeys;
+    QVariant objectValues;
+    bool updated = false;
+    QVariant lastActionResponse;
+    zyl::Collection params;
     FakeAttrsHost host;
     zyl::FlexGridModel grid;          // the control's grid
     clsAttributesGrid attributesGrid;  // the control's grid class
     bool withoutComm = false;  // Comm answers Nothing
-    QString DefaultID;
+    QString defaultId;
 
 private:
     QVariant m_gridData;

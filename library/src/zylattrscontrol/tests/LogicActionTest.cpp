@@ -84,10 +84,10 @@ protected:
 
     // The control showing an existing object: keys, values and the unedited rows.
     void show(const QString& type, const QStringList& keys, const QStringList& values, const Rows& rows) {
-        m_control.ObjectType = type;
-        m_control.ObjectKeys = laList(keys);
-        m_control.ObjectValues = laList(values);
-        m_control.arrOrigGridData = QVariant();
+        m_control.objectType = type;
+        m_control.objectKeys = laList(keys);
+        m_control.objectValues = laList(values);
+        m_control.origGridData = QVariant();
         m_control.setarrGridData(laRows(rows));
     }
     // What the server holds now, read as the control's display reads it.
@@ -95,9 +95,9 @@ protected:
         FakeAttrsControl reader;
         clsLogicAction action;
         action.setControl(&reader);
-        reader.ObjectType = type;
-        reader.ObjectKeys = laList(keys);
-        reader.ObjectValues = laList(values);
+        reader.objectType = type;
+        reader.objectKeys = laList(keys);
+        reader.objectValues = laList(values);
         action.DisplayObject();
         return reader.arrGridData();
     }
@@ -111,8 +111,8 @@ protected:
 const QStringList kItemKeys{"ITEM.ITEM_KEY", "ITEM.REVISION"};
 
 TEST_F(LogicActionTest, CreateWritesTheNewObjectIntoTheControlAndItsDisplayReadsTheStoredReply) {
-    m_control.ObjectType = QStringLiteral("ITEM");
-    m_control.ObjectState = 1;
+    m_control.objectType = QStringLiteral("ITEM");
+    m_control.objectState = 1;
     m_control.setarrGridData(laRows({{"ITEM.ITEM_KEY", "P-1500"}, {"ITEM.REVISION", "A"}, {"ITEM.ITEM_NAME", "Seal kit"},
                                      {"ITEM.ITEM_CLASS", "PART"}, {"ITEM.ELEMENT_ID", "<\"A\" & 'B'>"}}));
     m_action.CreateObject();
@@ -120,15 +120,15 @@ TEST_F(LogicActionTest, CreateWritesTheNewObjectIntoTheControlAndItsDisplayReads
     ASSERT_NE(laResponse(m_control), nullptr);
     EXPECT_EQ(laResponse(m_control)->ResultCode(), "OK");
     EXPECT_EQ(m_control.comm().methods(), QStringList{"CreateObj"});
-    EXPECT_EQ(zyl::toArray(m_control.ObjectKeys).toStringList(), kItemKeys);
-    EXPECT_EQ(zyl::toArray(m_control.ObjectValues).toStringList(), (QStringList{"P-1500", "A"}));
+    EXPECT_EQ(zyl::toArray(m_control.objectKeys).toStringList(), kItemKeys);
+    EXPECT_EQ(zyl::toArray(m_control.objectValues).toStringList(), (QStringList{"P-1500", "A"}));
     const QString stored = zyl::vbText(m_control.bufferValue(QStringLiteral("LAST_CREATE_OBJ_RESULT")));
     EXPECT_TRUE(stored.contains(QStringLiteral("Seal kit"))) << stored.toStdString();
     EXPECT_EQ(stored, laResponse(m_control)->strResult());
 
     // The display given the stored reply of this object reads it without a request: the
     // fields the server set are there, the special characters come back unchanged.
-    m_control.Params.Add(stored, QStringLiteral("LAST_CREATE_OBJ_RESULT"));
+    m_control.params.Add(stored, QStringLiteral("LAST_CREATE_OBJ_RESULT"));
     m_control.comm().requests.clear();
     m_action.DisplayObject();
     EXPECT_TRUE(m_control.comm().requests.isEmpty());
@@ -140,25 +140,25 @@ TEST_F(LogicActionTest, CreateWritesTheNewObjectIntoTheControlAndItsDisplayReads
     EXPECT_EQ(laValue(displayed("ITEM", kItemKeys, {"P-1500", "A"}), "ITEM.ELEMENT_ID"), "<\"A\" & 'B'>");
 
     // The same parameter while another object is shown: that object is asked of the server.
-    m_control.ObjectValues = laList({"P-1100", "A"});
+    m_control.objectValues = laList({"P-1100", "A"});
     m_action.DisplayObject();
     EXPECT_EQ(m_control.comm().methods(), QStringList{"SelkoQuery"});
     EXPECT_EQ(laValue(m_control.arrGridData(), "ITEM.ITEM_NAME"), "Motor unit");
 }
 
 TEST_F(LogicActionTest, ModificationsAreCreatedAndUpdatedWithTheirOwnMethods) {
-    m_control.ObjectType = QStringLiteral("MODIFICATION");
+    m_control.objectType = QStringLiteral("MODIFICATION");
     m_control.setarrGridData(laRows({{"MODIFICATION.MODIFICATION_ID", "MOD-2"}, {"MODIFICATION.DESCRIPTION", "Seal rework"}}));
     m_action.CreateObject();
     ASSERT_EQ(laResponse(m_control)->ResultCode(), "OK") << zyl::vbText(laResponse(m_control)->Errors()).toStdString();
-    EXPECT_EQ(zyl::toArray(m_control.ObjectValues).toStringList(), QStringList{"MOD-2"});
+    EXPECT_EQ(zyl::toArray(m_control.objectValues).toStringList(), QStringList{"MOD-2"});
 
     const QStringList keys{"MODIFICATION.MODIFICATION_ID"};
     show(QStringLiteral("MODIFICATION"), keys, {"MOD-1"},
          {{"MODIFICATION.MODIFICATION_ID", "MOD-1"}, {"MODIFICATION.DESCRIPTION", "Housing rework"}});
     m_control.setarrGridData(laRows({{"MODIFICATION.MODIFICATION_ID", "MOD-1"}, {"MODIFICATION.DESCRIPTION", "Housing rework 2"}}));
     m_action.UpdateObject();
-    EXPECT_TRUE(m_control.isUpdated);
+    EXPECT_TRUE(m_control.updated);
     EXPECT_EQ(laResponse(m_control)->ResultCode(), "OK");
     EXPECT_EQ(m_control.comm().methods(), (QStringList{"CreateTop", "UpdateTop"}));
     EXPECT_EQ(laValue(displayed("MODIFICATION", keys, {"MOD-1"}), "MODIFICATION.DESCRIPTION"), "Housing rework 2");
@@ -174,17 +174,17 @@ TEST_F(LogicActionTest, UpdateSendsOnlyWhatChangedSoAnotherUsersChangeStays) {
     // Nothing besides the keys changed: nothing sent, the last response left as it was.
     auto previous = std::make_shared<clsResponse>();
     previous->setResultCode(QStringLiteral("PREVIOUS"));
-    m_control.LastActionResponse = zyl::vbObject(previous.get());
-    m_control.isUpdated = true;
+    m_control.lastActionResponse = zyl::vbObject(previous.get());
+    m_control.updated = true;
     m_action.UpdateObject();
-    EXPECT_FALSE(m_control.isUpdated);
+    EXPECT_FALSE(m_control.updated);
     EXPECT_TRUE(m_control.comm().requests.isEmpty());
     EXPECT_EQ(m_control.lastResponse(), previous.get());
 
     // Another user renames the item meanwhile; this user changes the unit only.
     clsRequest other;
     FakeAttrsControl otherControl;
-    other.setComm(zyl::toObject(otherControl.Comm()));
+    other.setComm(otherControl.Comm());
     zyl::Collection params;
     params.Add(QStringLiteral("ITEM"), QStringLiteral("ObjectType"));
     params.Add(laRows({{"ITEM.ITEM_KEY", "P-1000"}, {"ITEM.REVISION", "B"}, {"ITEM.ITEM_NAME", "Pump (renamed)"}}),
@@ -195,7 +195,7 @@ TEST_F(LogicActionTest, UpdateSendsOnlyWhatChangedSoAnotherUsersChangeStays) {
     edited[3].second = QStringLiteral("KG & <m>");
     m_control.setarrGridData(laRows(edited));
     m_action.UpdateObject();
-    EXPECT_TRUE(m_control.isUpdated);
+    EXPECT_TRUE(m_control.updated);
     ASSERT_EQ(laResponse(m_control)->ResultCode(), "OK") << zyl::vbText(laResponse(m_control)->Errors()).toStdString();
     ASSERT_EQ(m_control.comm().requests.size(), 1);
     EXPECT_FALSE(m_control.comm().requests[0].contains(QStringLiteral("ITEM_NAME")));
@@ -212,7 +212,7 @@ TEST_F(LogicActionTest, AnInvokeBodySendsTheCategoryRowsUnchangedAndRunsAsSecond
     QVariant data;
     EXPECT_FALSE(m_action.GetChangedAttributes(laRows(rows), laRows(rows), QStringLiteral("ITEM"), data));
 
-    m_control.InvokeRequest =
+    m_control.invokeRequest =
         QStringLiteral("<Method><Name>GetTaskCount</Name><MethodID>%METHOD_ID%</MethodID></Method>");
     ASSERT_TRUE(m_action.GetChangedAttributes(laRows(rows), laRows(rows), QStringLiteral("ITEM"), data));
     EXPECT_EQ(nameValueRows(data), (QStringList{"ITEM.ITEM_KEY=P-1000", "ITEM.REVISION=B", "ITEM.CATEGORY_ID=C-7",
@@ -223,7 +223,7 @@ TEST_F(LogicActionTest, AnInvokeBodySendsTheCategoryRowsUnchangedAndRunsAsSecond
     EXPECT_EQ(laResponse(m_control)->ResultCode(), "OK") << zyl::vbText(laResponse(m_control)->Errors()).toStdString();
 
     // The display of the classified item carries its category in the reply.
-    m_control.InvokeRequest.clear();
+    m_control.invokeRequest.clear();
     m_action.DisplayObject();
     EXPECT_EQ(laValue(m_control.arrGridData(), "ITEM.CATEGORY_ID"), "C-7");
     EXPECT_EQ(laResponse(m_control)->CategoryID(), "C-7");
@@ -263,7 +263,7 @@ TEST_F(LogicActionTest, RouteStepsSendEveryRowWithTheirMethods) {
                     {"EO_ROUTE_STEP.STEP_NAME", "Design review"}, {"EO_ROUTE_STEP.MAX_DURATION", "5"}};
     show(QStringLiteral("EO_ROUTE_STEP"), stepKeys, {"EO-2", "R-ECO", "20"}, step);
     m_action.UpdateObject();  // unchanged rows: a route step sends them all the same
-    EXPECT_TRUE(m_control.isUpdated);
+    EXPECT_TRUE(m_control.updated);
     EXPECT_EQ(laResponse(m_control)->ResultCode(), "OK") << zyl::vbText(laResponse(m_control)->Errors()).toStdString();
     ASSERT_EQ(m_control.comm().methods(), QStringList{"UpdateObj"});
     EXPECT_TRUE(m_control.comm().requests[0].contains(QStringLiteral("<EO_ROUTE_STEP.STEP_NAME>Design review<")));
@@ -285,7 +285,7 @@ TEST_F(LogicActionTest, RouteStepsSendEveryRowWithTheirMethods) {
     // text; a save is refused with the step named.
     m_control.comm().requests.clear();
     show(QStringLiteral("EO_ROUTE_USER_STEP"), userKeys, {"EO-1", "R-ECO", "20"}, {});
-    m_control.arrOrigGridData = QVariant();
+    m_control.origGridData = QVariant();
     m_action.DisplayObject();
     EXPECT_EQ(m_control.comm().methods(), QStringList{"WFGetStepAttrs"});
     EXPECT_EQ(laValue(m_control.arrGridData(), "EO_ROUTE_USER_STEP.STEP_NAME"), "Design review");
@@ -341,14 +341,14 @@ TEST_F(LogicActionTest, EachRefusalShowsItsOwnMessage) {
         FakeAttrsControl control;
         clsLogicAction action;
         action.setControl(&control);
-        control.ObjectType = c.type;
+        control.objectType = c.type;
         if (!c.user.isEmpty()) control.host.userName = c.user;
         control.setarrGridData(laRows(c.rows));
         action.CreateObject();
         ASSERT_NE(laResponse(control), nullptr);
         EXPECT_EQ(laResponse(control)->ResultCode(), "FAILED");
         EXPECT_EQ(laResponse(control)->MessageCode(), c.code);
-        EXPECT_FALSE(control.ObjectKeys.isValid());
+        EXPECT_FALSE(control.objectKeys.isValid());
         EXPECT_FALSE(control.bufferValue(QStringLiteral("LAST_CREATE_OBJ_RESULT")).isValid());
         ASSERT_EQ(boxes().size(), 1);
         EXPECT_EQ(boxes()[0].text, c.text);
@@ -382,16 +382,16 @@ TEST_F(LogicActionTest, ARefusedUpdateShowsTheServersDescriptionAndKeepsTheEdits
         EXPECT_FALSE(boxes()[0].text.contains(QLatin1String(c.code))) << boxes()[0].text.toStdString();
         EXPECT_EQ(boxes()[0].icon(), zyl::vb::Exclamation);
         EXPECT_EQ(laValue(m_control.arrGridData(), "ITEM.ITEM_NAME"), "New name");
-        EXPECT_EQ(zyl::toArray(m_control.ObjectValues).toStringList(), c.values);
+        EXPECT_EQ(zyl::toArray(m_control.objectValues).toStringList(), c.values);
     }
     EXPECT_EQ(laValue(displayed("ITEM", kItemKeys, {"P-1000", "A"}), "ITEM.ITEM_NAME"), "Centrifugal pump assembly");
 }
 
 TEST_F(LogicActionTest, BlockedServerAndErrorRepliesShowTheirTexts) {
     ASSERT_TRUE(host().server()->control(QStringLiteral("block")));
-    m_control.ObjectType = QStringLiteral("ITEM");
-    m_control.ObjectKeys = laList(kItemKeys);
-    m_control.ObjectValues = laList({"P-1100", "A"});
+    m_control.objectType = QStringLiteral("ITEM");
+    m_control.objectKeys = laList(kItemKeys);
+    m_control.objectValues = laList({"P-1100", "A"});
     m_action.DisplayObject();
     ASSERT_TRUE(host().server()->control(QStringLiteral("unblock")));
     EXPECT_EQ(laResponse(m_control)->ResultCode(), "FAILED");
@@ -430,14 +430,14 @@ TEST_F(LogicActionTest, AnActionEndedByAnErrorLeavesAFailedResponseNotThePreviou
         control.withoutComm = true;
         clsLogicAction action;
         action.setControl(&control);
-        control.ObjectType = QStringLiteral("ITEM");
-        control.ObjectKeys = laList(kItemKeys);
-        control.ObjectValues = laList({"P-1100", "A"});
-        control.arrOrigGridData = laRows({{"ITEM.ITEM_KEY", "P-1100"}, {"ITEM.REVISION", "A"}, {"ITEM.ITEM_NAME", "a"}});
+        control.objectType = QStringLiteral("ITEM");
+        control.objectKeys = laList(kItemKeys);
+        control.objectValues = laList({"P-1100", "A"});
+        control.origGridData = laRows({{"ITEM.ITEM_KEY", "P-1100"}, {"ITEM.REVISION", "A"}, {"ITEM.ITEM_NAME", "a"}});
         control.setarrGridData(laRows({{"ITEM.ITEM_KEY", "P-1100"}, {"ITEM.REVISION", "A"}, {"ITEM.ITEM_NAME", "b"}}));
         auto previous = std::make_shared<clsResponse>();
         previous->setResultCode(QStringLiteral("OK"));
-        control.LastActionResponse = zyl::vbObject(previous.get());
+        control.lastActionResponse = zyl::vbObject(previous.get());
         (action.*c.action)();
         ASSERT_NE(laResponse(control), nullptr);
         EXPECT_NE(laResponse(control), previous.get());

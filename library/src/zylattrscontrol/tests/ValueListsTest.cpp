@@ -26,7 +26,7 @@ protected:
         m_rules.setControl(&m_control);
     }
     void build(const char* type) {
-        m_control.ObjectType = QLatin1String(type);
+        m_control.objectType = QLatin1String(type);
         m_control.attributesGrid.LoadObjectGrid(m_control.grid, attrsSettings(), QLatin1String(type), ObjectStates::Update,
                                                 QStringLiteral("UI_ENABLED_UPDATE"), false);
     }
