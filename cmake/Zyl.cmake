@@ -22,6 +22,18 @@ function(zyl_use_pch target kind)
   target_precompile_headers(${target} REUSE_FROM zyl_pch_${kind})
 endfunction()
 
+# zyl_test_code(<target>)
+# A test program's own code, and the precompiled header test programs share: compiled with
+# ZYL_CI_TEST_FLAGS in the CI build type (see the top-level CMakeLists.txt). A target that reuses
+# zyl_pch_test must be marked too, since a precompiled header is used only with the flags it was
+# made with.
+function(zyl_test_code target)
+  separate_arguments(flags UNIX_COMMAND "${ZYL_CI_TEST_FLAGS}")
+  if(flags)
+    target_compile_options(${target} PRIVATE "$<$<CONFIG:CI>:${flags}>")
+  endif()
+endfunction()
+
 # zyl_test(<name> SOURCES ... LIBS ... [GUI] [TIMEOUT <seconds>])
 # One test program per folder or topic. Its sources are compiled as one unity build. CTest
 # runs the program in a few shards (GoogleTest's own sharding), each shard running its share
@@ -38,6 +50,7 @@ function(zyl_test name)
   target_compile_definitions(${name} PRIVATE
     ZYL_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   zyl_use_pch(${name} test)
+  zyl_test_code(${name})
   # Test programs live apart from the programs: the registry of a test finds no plugin beside
   # it (tests register the components they use), and no data tree is found beside it.
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests/bin)
