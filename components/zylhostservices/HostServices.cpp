@@ -136,9 +136,32 @@ QObject* clshostservices::EditedFiles() {
     return m_editedFiles.get();
 }
 
+// Outside the main program (the task list's tabs) there is no workspace manager here: the
+// workspace opens in the main program, through its application object's workspace manager, as
+// the task list's own Open in Collection Workspace does — after the same busy check. Its
+// failures reach the caller as sentences for the user (a component that cannot be made, an open
+// dialog there); the request was dropped with a log line before, and the command did nothing.
 void clshostservices::AddWorkspace(const QString& strWorkspaceInfo) {
-    qCInfo(zyl::lcComponents) << "clshostservices:AddWorkspace: no workspace manager outside the main program;"
-                              << strWorkspaceInfo.left(200) << "is not opened";
+    const QString appId = QStringLiteral("zyl.Application");
+    std::shared_ptr<QObject> app;
+    try {
+        app = zyl::CreateObject(appId);
+    } catch (const zyl::VbError& e) {
+        if (e.number() != zyl::err::CannotCreateObject) throw;
+        qCInfo(zyl::lcComponents) << "clshostservices:AddWorkspace:" << e.description();
+        throw zyl::VbError(zyl::err::UserError, resString(QStringLiteral("MSG_UNABLE_TO_CREATE_COMPONENT"), appId));
+    }
+    if (zyl::CBool(zyl::CallByName(app.get(), QStringLiteral("IsBusy"))))
+        throw zyl::VbError(zyl::err::UserError, resString(QStringLiteral("MSG_CLOSE_MODAL_FORM")) + QLatin1Char(' ') +
+                                                    resString(QStringLiteral("LBL_ZYL_TITLE")));
+    QObject* manager = zyl::toObject(zyl::GetProperty(app.get(), QStringLiteral("WorkspacesMgr")));
+    if (!manager) zyl::vbRaise(zyl::err::ObjectVariableNotSet);
+    zyl::CallByName(manager, QStringLiteral("AddWorkspace"), QVariantList{strWorkspaceInfo});
+}
+
+QString clshostservices::resString(const QString& id, const QString& arg) {
+    objSharedRes();
+    return m_sharedRes->strResString(id, arg.isEmpty() ? QVariantList{} : QVariantList{arg});
 }
 
 }  // namespace zylhostservices

@@ -30,8 +30,8 @@
 //                   folder when it is not set (modFileTransfer::editFolderOrDefault).
 //   ItemDocLinkWizard  True when the client preference "CHK_ITEM_DOC_WIZARD/@VALUE" is "1".
 //   EditedFiles     one list of the files checked out for editing (HostEditedFiles).
-//   AddWorkspace(info)  there is no workspace manager outside the main program: the request
-//                   is logged and nothing opens.
+//   AddWorkspace(info)  opens the workspace in the main program ("zyl.Application"'s
+//                   WorkspacesMgr) unless it is busy; failures reach the caller as sentences.
 //
 // Errors of the components behind objOBJ_def, auth and objSharedRes reach the caller when
 // they are first read (429 when a component cannot be created); nothing is kept then, so the
@@ -95,6 +95,8 @@ public:
 
 private:
     static QString connectData(const QString& name);
+    // A resource text of the shared resources, with one argument at most.
+    QString resString(const QString& id, const QString& arg = QString());
     static QString clientPreference(const QString& key);
 
     std::unique_ptr<HostRequest> m_request;

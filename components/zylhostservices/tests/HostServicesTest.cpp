@@ -16,6 +16,7 @@
 #include "IObjectDefinitions.h"
 #include "Dispatch.h"
 #include "Variant.h"
+#include "VbError.h"
 
 #include "TestSupport.h"
 
@@ -231,5 +232,64 @@ TEST(HostServices, ClientPreferencesUiDefinitionAndEditedFiles) {
     zyl::CallByName(files, "Remove", QVariantList{"F-1"});
     zyl::CallByName(files, "Remove", QVariantList{"F-1"});
     EXPECT_FALSE(zyl::CallByName(files, "Exists", QVariantList{"F-1"}).toBool());
-    EXPECT_NO_THROW(zyl::CallByName(host.get(), "AddWorkspace", QVariantList{"<WORKSPACE/>"}));
 }
+
+namespace {
+
+// The main program's application object as the task list reaches it: busy or not, with a
+// workspace manager that records what it is asked to open.
+class StandInWorkspacesMgr : public QObject {
+    Q_OBJECT
+public:
+    QStringList opened;
+    Q_INVOKABLE void AddWorkspace(const QString& info) { opened << info; }
+};
+
+class StandInApplication : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* WorkspacesMgr READ WorkspacesMgr)
+public:
+    static inline bool busy = false;
+    static inline StandInWorkspacesMgr* manager = nullptr;
+    QObject* WorkspacesMgr() const { return manager; }
+    Q_INVOKABLE bool IsBusy() const { return busy; }
+};
+
+}  // namespace
+
+// A workspace asked of the host outside the main program opens in the main program; when that
+// is busy or cannot be reached, the caller gets a sentence and nothing opens.
+TEST(HostServices, AddWorkspaceOpensInTheMainProgramOrSaysWhyNot) {
+    std::shared_ptr<QObject> host = newHostServices();
+    const QString info = "<ZYL_WORKSPACE_INFO><TYPE>ITEM COLLECTION</TYPE></ZYL_WORKSPACE_INFO>";
+    StandInWorkspacesMgr manager;
+    StandInApplication::manager = &manager;
+    struct Case {
+        bool registered, busy;
+        const char* said;  // the start of the sentence; empty when it opens
+    } cases[] = {{true, false, ""}, {true, true, "Close the open dialog first."}, {false, false, "Unable to create the component zyl.Application."}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        manager.opened.clear();
+        StandInApplication::busy = c.busy;
+        zyl::unregisterComponent("zyl.Application");
+        if (c.registered) zyl::registerComponent("zyl.Application", [] { return std::make_shared<StandInApplication>(); });
+        if (!*c.said) {
+            EXPECT_NO_THROW(zyl::CallByName(host.get(), "AddWorkspace", QVariantList{info}));
+            EXPECT_EQ(manager.opened, QStringList{info});
+            continue;
+        }
+        try {
+            zyl::CallByName(host.get(), "AddWorkspace", QVariantList{info});
+            ADD_FAILURE() << "no error";
+        } catch (const zyl::VbError& e) {
+            EXPECT_EQ(e.number(), zyl::err::UserError);
+            EXPECT_TRUE(e.description().startsWith(c.said)) << e.description().toStdString();
+        }
+        EXPECT_TRUE(manager.opened.isEmpty());
+    }
+    zyl::unregisterComponent("zyl.Application");
+    StandInApplication::manager = nullptr;
+}
+
+#include "HostServicesTest.moc"

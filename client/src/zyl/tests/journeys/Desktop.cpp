@@ -615,6 +615,32 @@ bool Desktop::closeWindow(const QString& title) const {
     return closed;
 }
 
+QList<QRect> Desktop::popups() const {
+    QList<QRect> found;
+    if (!m_started) return found;
+    xcb_connection_t* connection = xcb_connect(m_display.toLatin1().constData(), nullptr);
+    if (connection && !xcb_connection_has_error(connection)) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, screen->root), nullptr);
+        if (tree) {
+            const xcb_window_t* windows = xcb_query_tree_children(tree);
+            for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+                xcb_get_window_attributes_reply_t* attributes =
+                    xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, windows[i]), nullptr);
+                const bool popup = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE && attributes->override_redirect;
+                std::free(attributes);
+                if (!popup) continue;
+                xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, windows[i]), nullptr);
+                if (geometry) found << QRect(geometry->x, geometry->y, geometry->width, geometry->height);
+                std::free(geometry);
+            }
+            std::free(tree);
+        }
+    }
+    if (connection) xcb_disconnect(connection);
+    return found;
+}
+
 QImage Desktop::picture(const QRect& area) const {
     if (!m_started || area.isEmpty()) return {};
     xcb_connection_t* connection = xcb_connect(m_display.toLatin1().constData(), nullptr);

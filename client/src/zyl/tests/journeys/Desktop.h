@@ -160,6 +160,9 @@ public:
     void doubleClick(const QPoint& at) const;
     // A click of the right button (a context menu).
     void rightClick(const QPoint& at) const;
+    // Where the shown pop-up windows are (menus, tips: windows the window manager leaves alone);
+    // Qt's pop-up menus are not shown to the accessibility bus, so a journey waits for one here.
+    QList<QRect> popups() const;
     void typeText(const QString& text) const;
     // One key by its X name ("Return", "Escape", "Tab", "Down", "Home").
     void pressKey(const QString& keyName) const;

@@ -740,6 +740,16 @@ TEST_F(RowCommandSweepJourney, TheTaskListsAttachedObjectsMenusOfferOnlyWhatActs
         ASSERT_TRUE(chooseFromTaskListContextMenu(table, 0, 0));
         EXPECT_TRUE(waitFor([&] { return !shown.isEmpty(); }, 15000)) << "the attributes window shows";
         EXPECT_TRUE(shown.contains(a.key)) << shown.toStdString();
+
+        step(QStringLiteral("its second entry, Open in collection: a collection of %1 opens in ben's main program").arg(a.key));
+        const int before = int(workspaces().size());
+        clickCell(table, 0);
+        ASSERT_TRUE(chooseFromTaskListContextMenu(table, 0, 1));
+        ASSERT_TRUE(waitFor([&] { return int(workspaces().size()) == before + 1; }, 20000)) << "a workspace opens in the main program";
+        const WorkspaceWindow collection = activeWorkspace();
+        EXPECT_TRUE(collection.title().contains(QStringLiteral("collection"), Qt::CaseInsensitive)) << collection.title().toStdString();
+        EXPECT_TRUE(waitFor([&] { return findRow(collection.tree, QStringLiteral("ITEM.ITEM_KEY"), a.key) >= 0; }, 10000))
+            << visibleRows(collection.tree, {QStringLiteral("ITEM.ITEM_KEY")}).join(' ').toStdString();
     }
 }
 

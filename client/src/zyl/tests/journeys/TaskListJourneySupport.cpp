@@ -168,7 +168,13 @@ bool chooseFromTaskListContextMenu(const Shown& table, int row, int index) {
     const QRect place = table.cell(row, 0).extents();
     if (!desktop || place.isEmpty()) return false;
     desktop->rightClick(place.center());
-    settle(500);  // the menu shows
+    // The keys go to the menu once it is shown at the pointer.
+    const auto menuShown = [&] {
+        for (const QRect& popup : desktop->popups())
+            if (popup.adjusted(-8, -8, 8, 8).contains(place.center())) return true;
+        return false;
+    };
+    if (!waitFor(menuShown, 5000)) return false;
     for (int i = 0; i <= index; ++i) desktop->pressKey(QStringLiteral("Down"));
     desktop->pressKey(QStringLiteral("Return"));
     return true;
