@@ -52,6 +52,9 @@ WHY = {
     "client/src/zyltasklist/clsMainForm.cpp:IsBusy": "the main program's Application object, reached from the task list over the bus",
     "client/src/zyltasklist/clsMainForm.cpp:WorkspacesMgr": "the main program's workspace manager, reached from the task list over the bus",
     "client/src/zyltasklist/clsMainForm.cpp:AddWorkspace": "the main program's workspace manager, reached from the task list over the bus",
+    "components/zylhostservices/HostServices.cpp:IsBusy": "the main program's Application object, reached over the bus from the task list's tabs",
+    "components/zylhostservices/HostServices.cpp:WorkspacesMgr": "the main program's workspace manager, reached over the bus from the task list's tabs",
+    "components/zylhostservices/HostServices.cpp:AddWorkspace": "the main program's workspace manager, reached over the bus from the task list's tabs",
 
     # ---- Containers and their tabs, pages and steps ----
     "components/zylfuncprov/FuncProv.cpp:Host": "the wizard's step page is the component its steps file names",
