@@ -341,7 +341,8 @@ TEST_F(RunE2EScript, TheSampleServerAndTheProgramEndTogether) {
     startScript({});
     const QString port = waitForOutput(QStringLiteral("^Server: http://127\\.0\\.0\\.1:(\\d+)/pdm/servlet"));
     ASSERT_FALSE(port.isEmpty()) << m_output.toStdString();
-    EXPECT_TRUE(m_output.contains("Sample users: admin, anna, ben, carla, dave"));
+    // (The lines after the server's may come in a read of their own.)
+    EXPECT_FALSE(waitForOutput(QStringLiteral("^(Sample users: admin, anna, ben, carla, dave)")).isEmpty()) << m_output.toStdString();
     EXPECT_EQ(runHttpStatus(quint16(port.toUInt()), "<Request/>"), 200) << "the server answers at the address printed";
     EXPECT_TRUE(configText().contains("<PortNumber>" + port + "</PortNumber>")) << configText().toStdString();
     EXPECT_TRUE(configText().contains("<ServerName>127.0.0.1</ServerName>"));
