@@ -462,6 +462,10 @@ public:
     // nobody until its elements are (below, from the heap and cleared).
     static void* allocateColumnStorage(size_t bytes);
     static void releaseColumnStorage(void* storage, size_t bytes) noexcept;
+    // The bytes of column storage held now in mappings of their own (every grid of the
+    // process): the heap's own figures (mallinfo2) do not count them, so a measure of the
+    // memory a grid holds adds them.
+    static size_t mappedColumnBytes() noexcept;
     template <typename T>
     using ByRow = std::vector<T, ColumnAllocator<T>>;
 
