@@ -108,6 +108,8 @@ const StepSpec kSteps[] = {
     {"find", true, 100},
 };
 constexpr double kMemoryGoalMb = 500;
+// The time the program waits for a reply (the communication component's default).
+constexpr int kReplyTimeoutMs = 60000;
 // The growth per tenfold of a step that shows a fixed number of rows, and of one that goes
 // through every row.
 constexpr double kFixedGrowth = 1.2;
@@ -231,7 +233,7 @@ struct StructureChild {
         // A send may take as long as the program gives it (the communication component's
         // default, 60 s), not the test host's 30 s: every level of a million rows is a reply of
         // some 340 MB from a server under the load of other builds.
-        options.timeoutMs = 60000;
+        options.timeoutMs = kReplyTimeoutMs;
         if (!host.start(options)) {
             *why = host.errorString();
             return false;
@@ -403,6 +405,18 @@ int runChild(quint16 port, int index, int size, int repetitions) {
         structureSettle(tree);
         return tree;
     };
+    // Why an opening failed: the box the program showed (or that no window opened), after how
+    // long, beside the time the program gives a reply, so that a time-out under load reads as
+    // one and a refusal (a reply above a limit) as what it is.
+    const auto openFailed = [&](const char* name, const zyl::FlexGrid* tree) {
+        const QString what = !child.dialogs.records().isEmpty()
+                                 ? QStringLiteral("the box \"%1\"").arg(child.dialogs.records().at(0).text)
+                                 : tree ? QStringLiteral("no rows") : QStringLiteral("no workspace window");
+        return QStringLiteral("%1: %2 after %3 s (a reply is waited for %4 s)")
+            .arg(QString::fromLatin1(name), what)
+            .arg(times[QString::fromLatin1(name)].back() / 1000, 0, 'f', 1)
+            .arg(kReplyTimeoutMs / 1000);
+    };
     // The delayed refresh of the property pane after a row change, waited for (not timed).
     const auto paneFollowed = [&] {
         QElapsedTimer wait;
@@ -445,7 +459,7 @@ int runChild(quint16 port, int index, int size, int repetitions) {
         zyl::FlexGrid* tree = nullptr;
         step("open one level", [&] { tree = openTree(2); });
         if (!tree || !child.dialogs.records().isEmpty())
-            return fail(child.dialogs.records().isEmpty() ? QStringLiteral("no workspace window") : child.dialogs.records().at(0).text);
+            return fail(openFailed("open one level", tree));
         zyl::FlexGridModel* g = tree->model();
         const int keyCol = g->ColIndex(QStringLiteral("ITEM.ITEM_KEY"));
         if (g->visibleRowCount() != 1 + shape.rootChildren)
@@ -481,7 +495,7 @@ int runChild(quint16 port, int index, int size, int repetitions) {
         const long faultsBefore = minorFaults();
         step("open", [&] { tree = openTree(0); });
         if (!tree || !child.dialogs.records().isEmpty())
-            return fail(child.dialogs.records().isEmpty() ? QStringLiteral("no workspace window") : child.dialogs.records().at(0).text);
+            return fail(openFailed("open", tree));
         g = tree->model();
         if (g->Rows() - g->FixedRows() != rows)
             return fail(QStringLiteral("%1 rows instead of %2").arg(g->Rows() - g->FixedRows()).arg(rows));

@@ -99,6 +99,11 @@ public:
     // The same text without a copy, for a pass over many cells (a search of a million rows);
     // row and col must lie in the grid (not checked).
     const QString& cellText(int row, int col) const { return m_columns[size_t(col)].cells[m_rows[size_t(row)].slot]; }
+    // cellText for a reader of many cells in one pass (a search of a million rows): a column's
+    // texts by slot and each row's slot, so that cellText(row, col) is
+    // columnTexts(col)[rowSlot(row)]. Valid while no row or column is added, removed or moved.
+    const QString* columnTexts(int col) const { return m_columns[size_t(col)].cells.data(); }
+    quint32 rowSlot(int row) const { return m_rows[size_t(row)].slot; }
     Q_INVOKABLE void setTextMatrix(int row, int col, const QString& text);
     void setTextMatrix(int row, int col, QString&& text);
     QString Text() const;  // the current cell's text

@@ -73,14 +73,18 @@ QString navRevisionText(qint32 option) {
 }  // namespace
 
 // The grid's events reach the handlers below; none lets an error out of a slot.
+// A node's two events are taken from the grid's model, whose events the widget passes on as
+// its own: a level button raises them for every node of the tree (some 60,000 of a million
+// rows), and the widget's passing on was a third of the command's time.
 void ctlMainPane::connectNavigation() {
-    connect(m_grid, &zyl::FlexGrid::BeforeCollapse, this, [this](int row, int state, bool* cancel) {
+    connect(m_grid->model(), &zyl::FlexGridModel::BeforeCollapse, this, [this](int row, int state, bool* cancel) {
         bool c = false;
         TreeExplorer_BeforeCollapse(row, qint16(state), c);
         if (cancel && c)
             *cancel = true;
     });
-    connect(m_grid, &zyl::FlexGrid::AfterCollapse, this, [this](int row, int state) { TreeExplorer_AfterCollapse(row, state); });
+    connect(m_grid->model(), &zyl::FlexGridModel::AfterCollapse, this,
+            [this](int row, int state) { TreeExplorer_AfterCollapse(row, state); });
     connect(m_grid, &zyl::FlexGrid::BeforeOutline, this, [this](int level) { TreeExplorer_BeforeOutline(level); });
     connect(m_grid, &zyl::FlexGrid::AfterOutline, this, [this](int level) { TreeExplorer_AfterOutline(level); });
     connect(m_grid, &zyl::FlexGrid::MouseDown, this,
