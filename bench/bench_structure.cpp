@@ -20,9 +20,9 @@
 //                    ("Contains", letter case ignored), from the click on Find to the window closed
 //                    and the tree painted with the row found current
 // plus the protocol requests the server received in each step, the resident memory after opening
-// every level and the peak of the child, the heap in use per row, the page faults of the first
-// opening of every level, and the server's share of both openings (the same tree requests sent
-// alone).
+// every level and the peak of the child, the heap in use per row (the grids' columns mapped on
+// their own with it), the page faults of the first opening of every level, and the server's share
+// of both openings (the same tree requests sent alone).
 // Each size runs in a child process of its own (a fresh heap for the memory figures), all of them
 // against one server; the parent prints one table with the best of the repetitions, their median
 // and the growth per tenfold. Goals (at the largest size; times ZYL_BENCH_FACTOR): opening one
@@ -38,7 +38,8 @@
 // program fails (exit 1) when a goal is missed.
 // Run: build/bin/bench_structure [--sizes 100,1000,10000,100000,1000000] [--repetitions 3]
 // With ZYL_BENCH_CHILD_WRAPPER="valgrind --tool=callgrind --instr-atstart=no" each child runs under
-// callgrind and counts the instructions of its openings of every level alone.
+// callgrind and counts the instructions of its openings of every level alone, or of the steps
+// ZYL_BENCH_CALLGRIND_STEPS names ("find,collapse all"), each step's in a profile of its own.
 // (see docs/PERFORMANCE.md, "Browsing a large structure").
 
 #include "ctlMainPane.h"
@@ -81,6 +82,7 @@
 #else
 #define CALLGRIND_START_INSTRUMENTATION
 #define CALLGRIND_STOP_INSTRUMENTATION
+#define CALLGRIND_DUMP_STATS_AT(name)
 #endif
 
 #include <algorithm>
@@ -106,6 +108,8 @@ const StepSpec kSteps[] = {
     {"find", true, 100},
 };
 constexpr double kMemoryGoalMb = 500;
+// The time the program waits for a reply (the communication component's default).
+constexpr int kReplyTimeoutMs = 60000;
 // The growth per tenfold of a step that shows a fixed number of rows, and of one that goes
 // through every row.
 constexpr double kFixedGrowth = 1.2;
@@ -144,9 +148,11 @@ long minorFaults() {
     return usage.ru_minflt;
 }
 
+// The heap in use, and the grids' large columns, which are mappings of their own that the
+// heap's figures do not count.
 double heapInUseBytes() {
     const struct mallinfo2 info = mallinfo2();
-    return double(info.uordblks + info.hblkhd);
+    return double(info.uordblks + info.hblkhd) + double(zyl::FlexGridModel::mappedColumnBytes());
 }
 
 void structureSettle(zyl::FlexGrid* grid = nullptr) {
@@ -227,7 +233,7 @@ struct StructureChild {
         // A send may take as long as the program gives it (the communication component's
         // default, 60 s), not the test host's 30 s: every level of a million rows is a reply of
         // some 340 MB from a server under the load of other builds.
-        options.timeoutMs = 60000;
+        options.timeoutMs = kReplyTimeoutMs;
         if (!host.start(options)) {
             *why = host.errorString();
             return false;
@@ -371,11 +377,24 @@ int runChild(quint16 port, int index, int size, int repetitions) {
         child.stop();
         return 2;
     };
+    // Under callgrind with instrumentation off at the start (ZYL_BENCH_CHILD_WRAPPER "valgrind
+    // --tool=callgrind --instr-atstart=no"), the child counts the instructions of the steps
+    // ZYL_BENCH_CALLGRIND_STEPS names, each step's in a profile of its own ("find,collapse all";
+    // "open" when unset).
+    const QList<QByteArray> counted = qEnvironmentVariableIsSet("ZYL_BENCH_CALLGRIND_STEPS")
+                                          ? qgetenv("ZYL_BENCH_CALLGRIND_STEPS").split(',')
+                                          : QList<QByteArray>{"open"};
     const auto step = [&](const char* name, const std::function<void()>& action) {
         const qint64 before = child.server.requestCount();
+        const bool instrumented = counted.contains(QByteArray(name));
         QElapsedTimer timer;
         timer.start();
+        if (instrumented) CALLGRIND_START_INSTRUMENTATION;
         action();
+        if (instrumented) {
+            CALLGRIND_STOP_INSTRUMENTATION;
+            CALLGRIND_DUMP_STATS_AT(name);
+        }
         times[QString::fromLatin1(name)].push_back(double(timer.nsecsElapsed()) / 1e6);
         requests[QString::fromLatin1(name)] = child.server.requestCount() - before;
     };
@@ -385,6 +404,18 @@ int runChild(quint16 port, int index, int size, int repetitions) {
         zyl::FlexGrid* tree = ws ? ws->mainPane()->TreeExplorer() : nullptr;
         structureSettle(tree);
         return tree;
+    };
+    // Why an opening failed: the box the program showed (or that no window opened), after how
+    // long, beside the time the program gives a reply, so that a time-out under load reads as
+    // one and a refusal (a reply above a limit) as what it is.
+    const auto openFailed = [&](const char* name, const zyl::FlexGrid* tree) {
+        const QString what = !child.dialogs.records().isEmpty()
+                                 ? QStringLiteral("the box \"%1\"").arg(child.dialogs.records().at(0).text)
+                                 : tree ? QStringLiteral("no rows") : QStringLiteral("no workspace window");
+        return QStringLiteral("%1: %2 after %3 s (a reply is waited for %4 s)")
+            .arg(QString::fromLatin1(name), what)
+            .arg(times[QString::fromLatin1(name)].back() / 1000, 0, 'f', 1)
+            .arg(kReplyTimeoutMs / 1000);
     };
     // The delayed refresh of the property pane after a row change, waited for (not timed).
     const auto paneFollowed = [&] {
@@ -428,7 +459,7 @@ int runChild(quint16 port, int index, int size, int repetitions) {
         zyl::FlexGrid* tree = nullptr;
         step("open one level", [&] { tree = openTree(2); });
         if (!tree || !child.dialogs.records().isEmpty())
-            return fail(child.dialogs.records().isEmpty() ? QStringLiteral("no workspace window") : child.dialogs.records().at(0).text);
+            return fail(openFailed("open one level", tree));
         zyl::FlexGridModel* g = tree->model();
         const int keyCol = g->ColIndex(QStringLiteral("ITEM.ITEM_KEY"));
         if (g->visibleRowCount() != 1 + shape.rootChildren)
@@ -462,15 +493,9 @@ int runChild(quint16 port, int index, int size, int repetitions) {
         // Every level.
         const double heapBefore = heapInUseBytes();
         const long faultsBefore = minorFaults();
-        step("open", [&] {
-            // Run under callgrind with instrumentation off at the start (ZYL_BENCH_CHILD_WRAPPER
-            // "valgrind --tool=callgrind --instr-atstart=no"), the child counts this alone.
-            CALLGRIND_START_INSTRUMENTATION;
-            tree = openTree(0);
-            CALLGRIND_STOP_INSTRUMENTATION;
-        });
+        step("open", [&] { tree = openTree(0); });
         if (!tree || !child.dialogs.records().isEmpty())
-            return fail(child.dialogs.records().isEmpty() ? QStringLiteral("no workspace window") : child.dialogs.records().at(0).text);
+            return fail(openFailed("open", tree));
         g = tree->model();
         if (g->Rows() - g->FixedRows() != rows)
             return fail(QStringLiteral("%1 rows instead of %2").arg(g->Rows() - g->FixedRows()).arg(rows));

@@ -13,6 +13,7 @@
 #include <QDrag>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -64,8 +65,6 @@ FlexGrid::FlexGrid(QWidget* parent) : QAbstractScrollArea(parent), m_model(new F
     m_model->setFont(font());
     m_model->setObserver(this);
 
-    connect(m_model, &FlexGridModel::BeforeCollapse, this, &FlexGrid::BeforeCollapse);
-    connect(m_model, &FlexGridModel::AfterCollapse, this, &FlexGrid::AfterCollapse);
     connect(m_model, &FlexGridModel::BeforeOutline, this, &FlexGrid::BeforeOutline);
     connect(m_model, &FlexGridModel::AfterOutline, this, &FlexGrid::AfterOutline);
     connect(m_model, &FlexGridModel::BeforeRowColChange, this, &FlexGrid::BeforeRowColChange);
@@ -86,6 +85,22 @@ FlexGrid::FlexGrid(QWidget* parent) : QAbstractScrollArea(parent), m_model(new F
     connect(m_model, &FlexGridModel::AfterEdit, this, &FlexGrid::AfterEdit);
     connect(m_model, &FlexGridModel::ChangeEdit, this, &FlexGrid::ChangeEdit);
     updateScrollBars();
+}
+
+// A node's two events are passed on from the model once something listens to the widget's:
+// a level button raises them for every node of a tree (some 60,000 of a million rows), and a
+// handler that takes them from the model itself (as the workspace's tree does) would otherwise
+// pay for a second delivery of each to no one.
+void FlexGrid::connectNotify(const QMetaMethod& signal) {
+    QAbstractScrollArea::connectNotify(signal);
+    if (m_collapseRelayed)
+        return;
+    if (signal == QMetaMethod::fromSignal(&FlexGrid::BeforeCollapse) ||
+        signal == QMetaMethod::fromSignal(&FlexGrid::AfterCollapse)) {
+        m_collapseRelayed = true;
+        connect(m_model, &FlexGridModel::BeforeCollapse, this, &FlexGrid::BeforeCollapse);
+        connect(m_model, &FlexGridModel::AfterCollapse, this, &FlexGrid::AfterCollapse);
+    }
 }
 
 FlexGrid::~FlexGrid() {

@@ -223,6 +223,7 @@ signals:
     void BeforePageBreak(int row, bool* breakOk);
 
 protected:
+    void connectNotify(const QMetaMethod& signal) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -287,6 +288,7 @@ private:
     QPointer<FlexGridEditor> m_editor;
     unsigned m_pending = 0;
     bool m_updateQueued = false;
+    bool m_collapseRelayed = false;  // the model's node events passed on (connectNotify)
     bool m_syncingScroll = false;
 
     // Column layout: left edge of every column (hidden ones have no width) in content

@@ -99,6 +99,11 @@ public:
     // The same text without a copy, for a pass over many cells (a search of a million rows);
     // row and col must lie in the grid (not checked).
     const QString& cellText(int row, int col) const { return m_columns[size_t(col)].cells[m_rows[size_t(row)].slot]; }
+    // cellText for a reader of many cells in one pass (a search of a million rows): a column's
+    // texts by slot and each row's slot, so that cellText(row, col) is
+    // columnTexts(col)[rowSlot(row)]. Valid while no row or column is added, removed or moved.
+    const QString* columnTexts(int col) const { return m_columns[size_t(col)].cells.data(); }
+    quint32 rowSlot(int row) const { return m_rows[size_t(row)].slot; }
     Q_INVOKABLE void setTextMatrix(int row, int col, const QString& text);
     void setTextMatrix(int row, int col, QString&& text);
     QString Text() const;  // the current cell's text
@@ -462,6 +467,10 @@ public:
     // nobody until its elements are (below, from the heap and cleared).
     static void* allocateColumnStorage(size_t bytes);
     static void releaseColumnStorage(void* storage, size_t bytes) noexcept;
+    // The bytes of column storage held now in mappings of their own (every grid of the
+    // process): the heap's own figures (mallinfo2) do not count them, so a measure of the
+    // memory a grid holds adds them.
+    static size_t mappedColumnBytes() noexcept;
     template <typename T>
     using ByRow = std::vector<T, ColumnAllocator<T>>;
 

@@ -7,6 +7,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -35,7 +36,11 @@ size_t mappedLength(size_t bytes) {
 }
 #endif
 
+std::atomic<size_t> g_mappedColumnBytes{0};
+
 }  // namespace
+
+size_t FlexGridModel::mappedColumnBytes() noexcept { return g_mappedColumnBytes.load(std::memory_order_relaxed); }
 
 void* FlexGridModel::allocateColumnStorage(size_t bytes) {
 #if defined(__linux__)
@@ -52,6 +57,7 @@ void* FlexGridModel::allocateColumnStorage(size_t bytes) {
         if (tail) munmap(reinterpret_cast<void*>(start + length), tail);
         void* storage = reinterpret_cast<void*>(start);
         adviseHugePages(storage, bytes);
+        g_mappedColumnBytes.fetch_add(length, std::memory_order_relaxed);
         return storage;
     }
 #endif
@@ -63,7 +69,9 @@ void* FlexGridModel::allocateColumnStorage(size_t bytes) {
 void FlexGridModel::releaseColumnStorage(void* storage, size_t bytes) noexcept {
 #if defined(__linux__)
     if (bytes >= kMappedFrom) {
-        munmap(storage, mappedLength(bytes));
+        const size_t length = mappedLength(bytes);
+        munmap(storage, length);
+        g_mappedColumnBytes.fetch_sub(length, std::memory_order_relaxed);
         return;
     }
 #endif

@@ -13,6 +13,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <cstring>
 
 namespace zylfind {
 
@@ -74,16 +75,37 @@ void clsFind::MarkFoundRows(const QString& strFindText, const QString& strFindTy
             qsizetype size = -1;
             bool match = false;
         };
+        // Each column's answer of the row before is asked first: a shared text mostly stands
+        // in runs of rows (a structure's statuses, revisions, dates), and one comparison is
+        // cheaper than the look-up.
+        // The columns' texts are read from their storage by the row's slot, once per row (read
+        // again after a handler ran); a text too short to match is not tested.
         constexpr size_t kAnswers = 64;
         std::vector<Answer> answers(columns.size() * kAnswers);
+        std::vector<Answer> before(columns.size());
+        std::vector<const QString*> texts(columns.size());
+        const auto readColumns = [&] {
+            for (size_t i = 0; i < columns.size(); ++i) texts[i] = grid.columnTexts(columns[i]);
+        };
+        readColumns();
+        const qsizetype shortest = condition.shortestMatch();
         for (int r = grid.FixedRows(); r <= lastRow; ++r) {
+            const quint32 slot = grid.rowSlot(r);
             for (size_t i = 0; i < columns.size(); ++i) {
-                const QString& text = grid.cellText(r, columns[i]);
-                const quintptr place = quintptr(text.constData());
-                Answer& known = answers[i * kAnswers + ((place >> 4) ^ (place >> 10)) % kAnswers];
-                if (known.data != text.constData() || known.size != text.size())
-                    known = {text.constData(), text.size(), condition.matches(text)};
-                if (!known.match) continue;
+                const QString& text = texts[i][slot];
+                Answer& previous = before[i];
+                if (previous.data != text.constData() || previous.size != text.size()) {
+                    if (text.size() < shortest) {
+                        previous = {text.constData(), text.size(), false};
+                        continue;
+                    }
+                    const quintptr place = quintptr(text.constData());
+                    Answer& known = answers[i * kAnswers + ((place >> 4) ^ (place >> 10)) % kAnswers];
+                    if (known.data != text.constData() || known.size != text.size())
+                        known = {text.constData(), text.size(), condition.matches(text)};
+                    previous = known;
+                }
+                if (!previous.match) continue;
                 found << r;
                 ++m_count;
                 if (IsTree()) {
@@ -94,6 +116,8 @@ void clsFind::MarkFoundRows(const QString& strFindText, const QString& strFindTy
                                             QStringLiteral("opening the outline to row %1").arg(r));
                     }
                     std::fill(answers.begin(), answers.end(), Answer());
+                    std::fill(before.begin(), before.end(), Answer());
+                    readColumns();
                 }
                 break;  // a row is marked and counted once
             }
@@ -157,24 +181,31 @@ bool clsFind::Condition::containsIgnoringCase(QStringView text) const {
     if (m == 0) return true;
     const char16_t* h = reinterpret_cast<const char16_t*>(text.utf16());
     const auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
-    // One pass: a place where the folded find text stands is found whatever else the text
-    // holds; where it stands nowhere, a text with a character beyond ASCII is searched again
-    // as IsTextMatch searches it (such a character may fold to one of the find text's).
-    char16_t any = 0;
+    // One pass for the places of the find text's first character (either case of a letter,
+    // compared as it stands: most characters are no candidate and are not folded), the rest
+    // compared folded at each candidate; where the folded find text stands nowhere, a text
+    // with a character beyond ASCII is searched again as IsTextMatch searches it (such a
+    // character may fold to one of the find text's).
     if (!m_foldsOutsideAscii) {
         const char16_t first = m_asciiFolded[0];
+        const char16_t other = first >= u'a' && first <= u'z' ? char16_t(first - 32) : first;
         for (qsizetype i = 0; i + m <= length; ++i) {
-            any |= h[i];
-            if (fold(h[i]) != first) continue;
+            if (h[i] != first && h[i] != other) continue;
             qsizetype j = 1;
             while (j < m && fold(h[i + j]) == m_asciiFolded[size_t(j)]) ++j;
             if (j == m) return true;
         }
-        for (qsizetype i = length - m + 1; i < length; ++i) any |= h[i];
-    } else {
-        for (qsizetype i = 0; i < length; ++i) any |= h[i];
     }
-    return any >= 0x80 && IsTextMatch(m_find, text, false);
+    // Whether any character is beyond ASCII, four at a time.
+    quint64 any = 0;
+    qsizetype i = 0;
+    for (; i + 4 <= length; i += 4) {
+        quint64 four;
+        std::memcpy(&four, h + i, sizeof four);
+        any |= four;
+    }
+    for (; i < length; ++i) any |= h[i];
+    return (any & 0xFF80FF80FF80FF80ull) != 0 && IsTextMatch(m_find, text, false);
 }
 
 // Texts of one length equal but for letter case. Texts that differ mostly differ in a
@@ -187,6 +218,12 @@ bool clsFind::Condition::sameIgnoringCase(QStringView a, QStringView b) {
     if (!x->isSurrogate() && !y->isSurrogate() && x->toCaseFolded() != y->toCaseFolded())
         return false;
     return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+qsizetype clsFind::Condition::shortestMatch() const {
+    // "Contains" finds nothing in an empty text, and nothing shorter than the find text
+    // (folding case keeps the length).
+    return m_kind == Kind::Contains ? std::max<qsizetype>(1, m_find.size()) : 0;
 }
 
 bool clsFind::Condition::matches(QStringView text) {

@@ -76,6 +76,8 @@ public:
         Condition(const QString& findText, const QString& findType, bool caseSensitive,
                   bool exactAlwaysCaseSensitive = false);
         bool matches(QStringView text);
+        // The length below which no text matches (0: a text of any length may).
+        qsizetype shortestMatch() const;
         static bool sameIgnoringCase(QStringView a, QStringView b);  // a and b of one length
 
     private:

@@ -265,6 +265,23 @@ TEST(FlexGridItems, RowsAddedWhereTextsWereReadEmpty) {
     }
 }
 
+// The columns' mappings of their own are counted while a grid holds them and no longer once
+// it is gone: the memory a grid holds is the heap's figure plus this one.
+TEST(FlexGridItems, MappedColumnStorageIsCountedWhileHeld) {
+    const size_t before = FlexGridModel::mappedColumnBytes();
+    {
+        FlexGridModel g;
+        fill(g, 1, 3);
+        g.insertEmptyRows(1, 200'000);
+        for (int r = 1; r < g.Rows(); r += 1000) g.setTextMatrix(r, 1, QStringLiteral("x"));
+#if defined(__linux__)
+        EXPECT_GE(FlexGridModel::mappedColumnBytes() - before, size_t(3) * 200'000 * sizeof(QString));
+#endif
+        g.setRows(1);
+    }
+    EXPECT_EQ(FlexGridModel::mappedColumnBytes(), before);
+}
+
 TEST(FlexGridItems, ClearEmptiesTextsAndFormattingButKeepsTheLayout) {
     FlexGridModel g;
     fill(g, 3, 2);
