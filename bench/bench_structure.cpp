@@ -720,10 +720,10 @@ int runParent(const QList<int>& sizes, int repetitions, const QString& program) 
             continue;
         check(last.best.at(name) < s.goalMs * factor, QStringLiteral("%1 under %2").arg(name, figure(s.goalMs)));
     }
-    // The server: its tree at most 5 µs a row (every level, at the largest size, once that is
-    // 100,000 rows or more: below, a request's own millisecond is more than its rows), and its
-    // seed load at the rate of a million rows in 30 s (the start above: the load and the
-    // server's own start, which is a few tens of milliseconds).
+    // The server: its tree at most kServerMicrosPerRow a row (every level, at the largest size,
+    // once that is 100,000 rows or more: below, a request's own millisecond is more than its
+    // rows), and its seed load at the rate of kSeedSecondsPerMillion for a million rows (the
+    // 0.2 s above: the server's own start, which is a few tens of milliseconds).
     if (serverMs > 0 && last.rows >= 100000)
         check(serverMs * 1000 / last.rows <= kServerMicrosPerRow * factor,
               QStringLiteral("the server's tree at most %1 µs a row").arg(kServerMicrosPerRow));
@@ -732,10 +732,10 @@ int runParent(const QList<int>& sizes, int repetitions, const QString& program) 
               .arg(kSeedSecondsPerMillion)
               .arg(loadSeconds, 0, 'f', 1));
     if (loadedRows >= 1000000)
-        check(seedPeakMb < kSeedPeakMb, QStringLiteral("the server's peak memory after the seed load under %1 MB: %2 MB")
+        check(seedPeakMb < kSeedPeakMb * goals.memoryFactor(), QStringLiteral("the server's peak memory after the seed load under %1 MB: %2 MB")
                                             .arg(kSeedPeakMb)
                                             .arg(seedPeakMb, 0, 'f', 0));
-    check(last.peak < kMemoryGoalMb, QStringLiteral("opening every level under %1 MB (peak of the process)").arg(kMemoryGoalMb));
+    check(last.peak < kMemoryGoalMb * goals.memoryFactor(), QStringLiteral("opening every level under %1 MB (peak of the process)").arg(kMemoryGoalMb));
     for (const StepSpec& s : kSteps) {
         const QString name = QString::fromLatin1(s.name);
         bool same = true;

@@ -14,7 +14,9 @@
 // (malloc_usable_size) and their high-water mark. pugixml, Qt and the C++ runtime
 // all allocate through malloc, so "peak" is the highest number of bytes held at
 // any moment of one load-and-select, less what was held before it started (the
-// input text, which the caller already holds, is not counted).
+// input text, which the caller already holds, is not counted). Under the sanitizers
+// (ZYL_BENCH_NO_ALLOC_HOOK) the sanitizer's own allocator owns the malloc family: the
+// accounting is left out and the peaks read 0.
 
 #include "Comm2Response.h"
 #include "IComm.h"
@@ -49,6 +51,7 @@
 
 // ---- allocation accounting ---------------------------------------------------
 
+#ifndef ZYL_BENCH_NO_ALLOC_HOOK
 extern "C" {
 void* __libc_malloc(size_t size);
 void* __libc_calloc(size_t count, size_t size);
@@ -102,6 +105,12 @@ void* realloc(void* p, size_t size) {
     return q;
 }
 }
+#else
+namespace {
+std::atomic<long long> g_live{0};
+std::atomic<long long> g_peak{0};
+}  // namespace
+#endif
 
 namespace {
 

@@ -52,11 +52,15 @@ bool smokeRun() {
     return smoke;
 }
 
-double goalFactor() {
+namespace {
+double factorFrom(const char* variable) {
     bool ok = false;
-    const double factor = qEnvironmentVariable("ZYL_BENCH_FACTOR").toDouble(&ok);
+    const double factor = qEnvironmentVariable(variable).toDouble(&ok);
     return ok ? std::max(1.0, factor) : 1.0;
 }
+}  // namespace
+
+double goalFactor() { return factorFrom("ZYL_BENCH_FACTOR"); }
 
 bool initialize(int* argc, char** argv) {
     // The arguments as given, a smoke run's minimum time before them (an argument given later
@@ -104,7 +108,7 @@ double best(const char* name) {
     return it == bestTimes().end() ? std::numeric_limits<double>::max() : it->second;
 }
 
-Goals::Goals() : m_factor(goalFactor()) {}
+Goals::Goals() : m_factor(goalFactor()), m_memoryFactor(factorFrom("ZYL_BENCH_MEMORY_FACTOR")) {}
 
 void Goals::time(const char* name, double bestMs, double goalMs) {
     const bool figure = bestMs >= 0 && bestMs < std::numeric_limits<double>::max();

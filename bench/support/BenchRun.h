@@ -54,6 +54,9 @@ class Goals {
 public:
     Goals();
     double factor() const { return m_factor; }
+    // Goals on memory are judged times ZYL_BENCH_MEMORY_FACTOR (at least 1; 1 when not set):
+    // the sanitizers' builds hold several times a program's own memory.
+    double memoryFactor() const { return m_memoryFactor; }
     // A time against its goal (milliseconds), times the factor. `bestMs` below 0 or at the
     // largest double: no figure; a benchmark that ran without one misses (its figure was
     // lost), one that did not run (filtered out) is not judged.
@@ -71,6 +74,7 @@ public:
 
 private:
     double m_factor = 1;
+    double m_memoryFactor = 1;
     bool m_met = true;
 };
 
