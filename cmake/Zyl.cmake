@@ -24,12 +24,16 @@ endfunction()
 
 # zyl_test_code(<target>)
 # A test program's own code, and the precompiled header test programs share: compiled with
-# ZYL_CI_TEST_FLAGS in the CI build type (see the top-level CMakeLists.txt). A target that reuses
-# zyl_pch_test must be marked too, since a precompiled header is used only with the flags it was
-# made with.
+# ZYL_CI_TEST_FLAGS in the CI build type (see the top-level CMakeLists.txt), and in a sanitizer
+# build whatever its build type: there the journeys' one unity compilation at -O2 under
+# AddressSanitizer took over 40 minutes and 6.7 GB, while the code under test keeps its
+# optimisation and its instrumentation either way. A target that reuses zyl_pch_test must be
+# marked too, since a precompiled header is used only with the flags it was made with.
 function(zyl_test_code target)
   separate_arguments(flags UNIX_COMMAND "${ZYL_CI_TEST_FLAGS}")
-  if(flags)
+  if(flags AND ZYL_SANITIZE)
+    target_compile_options(${target} PRIVATE ${flags})
+  elseif(flags)
     target_compile_options(${target} PRIVATE "$<$<CONFIG:CI>:${flags}>")
   endif()
 endfunction()
