@@ -238,21 +238,23 @@ namespace {
 
 // The main program's application object as the task list reaches it: busy or not, with a
 // workspace manager that records what it is asked to open.
-class StandInWorkspacesMgr : public QObject {
+class StandInWorkspacesMgr : public QObject, public IWorkspaceOpener {
     Q_OBJECT
+    Q_INTERFACES(IWorkspaceOpener)
 public:
     QStringList opened;
-    Q_INVOKABLE void AddWorkspace(const QString& info) { opened << info; }
+    void AddWorkspace(const QString& info) override { opened << info; }
 };
 
-class StandInApplication : public QObject {
+class StandInApplication : public QObject, public IMainApplication {
     Q_OBJECT
+    Q_INTERFACES(IMainApplication)
     Q_PROPERTY(QObject* WorkspacesMgr READ WorkspacesMgr)
 public:
     static inline bool busy = false;
     static inline StandInWorkspacesMgr* manager = nullptr;
-    QObject* WorkspacesMgr() const { return manager; }
-    Q_INVOKABLE bool IsBusy() const { return busy; }
+    QObject* WorkspacesMgr() const override { return manager; }
+    bool IsBusy() override { return busy; }
 };
 
 }  // namespace
