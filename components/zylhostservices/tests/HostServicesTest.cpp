@@ -263,6 +263,7 @@ public:
 // is busy or cannot be reached, the caller gets a sentence and nothing opens.
 TEST(HostServices, AddWorkspaceOpensInTheMainProgramOrSaysWhyNot) {
     std::shared_ptr<QObject> host = newHostServices();
+    IWorkspaceOpener* opener = zyl::objectAs<IWorkspaceOpener>(host.get());
     const QString info = "<ZYL_WORKSPACE_INFO><TYPE>ITEM COLLECTION</TYPE></ZYL_WORKSPACE_INFO>";
     StandInWorkspacesMgr manager;
     StandInApplication::manager = &manager;
@@ -277,12 +278,12 @@ TEST(HostServices, AddWorkspaceOpensInTheMainProgramOrSaysWhyNot) {
         zyl::unregisterComponent("zyl.Application");
         if (c.registered) zyl::registerComponent("zyl.Application", [] { return std::make_shared<StandInApplication>(); });
         if (!*c.said) {
-            EXPECT_NO_THROW(zyl::CallByName(host.get(), "AddWorkspace", QVariantList{info}));
+            EXPECT_NO_THROW(opener->AddWorkspace(info));
             EXPECT_EQ(manager.opened, QStringList{info});
             continue;
         }
         try {
-            zyl::CallByName(host.get(), "AddWorkspace", QVariantList{info});
+            opener->AddWorkspace(info);
             ADD_FAILURE() << "no error";
         } catch (const zyl::VbError& e) {
             EXPECT_EQ(e.number(), zyl::err::UserError);
