@@ -8,6 +8,7 @@
 #include "HostEnvironment.h"
 
 #include "IAuthorization.h"
+#include "IMainProgram.h"
 #include "clsUtils.h"
 
 #include "Automation.h"
