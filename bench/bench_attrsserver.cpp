@@ -15,6 +15,7 @@
 //                             rebuild from the layout cache and a display
 // Run: build/bin/bench_attrsserver
 
+#include "AttributesControlStandIn.h"
 #include "IAttributesControl.h"
 #include "clsAttributes.h"
 #include "ctlAttributes.h"
@@ -44,66 +45,20 @@
 
 namespace {
 
-// The members of the attributes control that a display reads and writes; the rest answer
-// as an empty control would.
-class BenchAttrsControl : public QObject, public IAttributesControl {
+// The members of the attributes control that a display reads and writes: the stand-in's
+// stores, with the object P-1100 A, a communication wrapper and a grid of its own.
+class BenchAttrsControl : public QObject, public zyltest::AttributesControlStandIn {
     Q_OBJECT
     Q_INTERFACES(IAttributesControl)
 public:
-    QString ObjectType() const override { return objectType; }
-    QVariant ObjectKeys() const override { return objectKeys; }
-    void setObjectKeys(const QVariant& value) override { objectKeys = value; }
-    QVariant ObjectValues() const override { return objectValues; }
-    void setObjectValues(const QVariant& value) override { objectValues = value; }
-    QVariant arrGridData() override { return gridData; }
-    void setarrGridData(const QVariant& value) override { gridData = value; }
-    QVariant LastActionResponse() const override { return lastActionResponse; }
-    void setLastActionResponse(const QVariant& value) override { lastActionResponse = value; }
+    BenchAttrsControl() {
+        objectType = QStringLiteral("ITEM");
+        objectKeys = zyl::vbArray(zyl::VbArray::fromStrings({"ITEM.ITEM_KEY", "ITEM.REVISION"}));
+        objectValues = zyl::vbArray(zyl::VbArray::fromStrings({"P-1100", "A"}));
+    }
     QObject* Comm() override { return &comm; }
     QObject* Grid() const override { return const_cast<zyl::FlexGridModel*>(&grid); }
-    QVariant GetParamValue(const QString&) override { return QVariant(); }
 
-    void Init(const QVariant&) override {}
-    void CloseMe() override {}
-    bool Load(const QString&, int, const QVariant&, const QVariant&, const QString&, bool, bool, bool) override {
-        return false;
-    }
-    QString GetAttributeProperty(const QString&, const QString&) override { return QString(); }
-    bool DisplayObject() override { return false; }
-    bool CreateObject() override { return false; }
-    bool UpdateObject() override { return false; }
-    bool ValidateFields() override { return true; }
-    bool CheckMandatory(QString&) override { return true; }
-    QObject* Host() override { return nullptr; }
-    void setHost(QObject*) override {}
-    void setComm(QObject*) override {}
-    zyl::Collection Buffer() const override { return zyl::Collection(); }
-    void setBuffer(const zyl::Collection&) override {}
-    QVariant arrOrigGridData() const override { return QVariant(); }
-    void setarrOrigGridData(const QVariant&) override {}
-    QObject* Resource() override { return nullptr; }
-    bool isUpdated() const override { return false; }
-    bool HasUnsavedChanges() const override { return false; }
-    int ObjectState() const override { return 2; }
-    QString ModeUI() const override { return QStringLiteral("UI_ENABLED_UPDATE"); }
-    bool SupportGrouping() const override { return false; }
-    QString DefaultID() const override { return QString(); }
-    QObject* AttributesGrid() const override { return nullptr; }
-    QString InvokeRequest() const override { return QString(); }
-    void setInvokeRequest(const QString&) override {}
-    void setisUpdated(bool) override {}
-    zyl::Collection Params() const override { return zyl::Collection(); }
-    void setParams(const zyl::Collection&) override {}
-    void SetAttributeProperty(const QString&, const QString&, const QString&, bool) override {}
-    void AddToBuffer(const QString&, const QVariant&) override {}
-    void setValuesFromArray(const QString&, const QString&) override {}
-    QString getGridText() override { return QString(); }
-
-    QString objectType = QStringLiteral("ITEM");
-    QVariant objectKeys = zyl::vbArray(zyl::VbArray::fromStrings({"ITEM.ITEM_KEY", "ITEM.REVISION"}));
-    QVariant objectValues = zyl::vbArray(zyl::VbArray::fromStrings({"P-1100", "A"}));
-    QVariant gridData;
-    QVariant lastActionResponse;
     clsCommWrapper2 comm;
     zyl::FlexGridModel grid;
 };

@@ -6,7 +6,11 @@
 // host, and another program's Host through its typed proxy. Through it a workspace, a pane,
 // a tab, a dialog or a function plug-in reaches the host's shared objects: the request
 // builder (`objRequest`, an IclsRequest), the shared resource texts (`objSharedRes`, an IRes)
-// and the object definitions (`objOBJ_def`, an IObjectDefinitions).
+// and the object definitions (`objOBJ_def`, an IObjectDefinitions), and the session's values
+// every host keeps: the user, the project, the authorization (`Auth`, an IAuthorization), the
+// folder for files taken out for editing and the files checked out for editing (`EditedFiles`,
+// an IEditedFiles). The host-services component spells two of them `projectID` and `auth` for
+// its callers by name; through the interface they are one name.
 //
 // IPluginCaller is the object a host hands a function plug-in as its `CallingClass` (the
 // workspace): its `Host`, its communication wrapper (`Comm`, an IclsCommWrapper) and the
@@ -40,10 +44,38 @@ public:
     // The session's user name and user type.
     virtual QString UserName() const = 0;
     virtual QString UserType() const = 0;
+    // The session's project; "" when the session has none.
+    virtual QString ProjectID() const = 0;
+    // The authorization component the host started (an IAuthorization).
+    virtual QObject* Auth() = 0;
+    // The folder for files taken out for editing.
+    virtual QString WorkDirForEdit() const = 0;
+    // The files checked out for editing (an IEditedFiles).
+    virtual QObject* EditedFiles() = 0;
 };
 
 #define IHostServices_iid "org.zyl.core.IHostServices/1.0"
 Q_DECLARE_INTERFACE(IHostServices, IHostServices_iid)
+
+// The main program's own Host (clsHostServices) as its controller uses it: the server options
+// read again, the request builder renewed after a login or a change of project, one option the
+// main window shows a tool by, and the dialogs component. No other host has these.
+class IProgramHost {
+public:
+    virtual ~IProgramHost() = default;
+
+    // Reads the server options again; returns Empty.
+    virtual QVariant GetPreferences() = 0;
+    // Replaces the request builder by a new one.
+    virtual void InitRequest() = 0;
+    // Whether the modifications are shown (a server option).
+    virtual bool ShowModifications() const = 0;
+    // The workspace dialogs component (an IWorkspaceDialogs).
+    virtual QObject* Dialogs() const = 0;
+};
+
+#define IProgramHost_iid "org.zyl.core.IProgramHost/1.0"
+Q_DECLARE_INTERFACE(IProgramHost, IProgramHost_iid)
 
 class IPluginCaller {
 public:
@@ -75,33 +107,50 @@ Q_DECLARE_INTERFACE(IPluginComponent, IPluginComponent_iid)
 
 namespace zyl {
 
-// The host's shared objects. A host that implements IHostServices is asked through it; any
-// other object by the member's name. No host raises 91 and a Variant that holds no object
-// 424, as a read by name of the member would.
-inline QObject* hostRequest(QObject* host) {
+// The host's shared objects and session values. A host that implements IHostServices is asked
+// through it; any other object by the member's name. No host raises 91 and a Variant that holds
+// no object 424, as a read by name of the member would.
+//
+// The host as IHostServices; null for a host without it (asked by name then), 91 for no host.
+inline IHostServices* hostServicesOf(QObject* host) {
     if (!host) vbRaise(err::ObjectVariableNotSet);
-    if (IHostServices* typed = objectAsOrNull<IHostServices>(host)) return typed->objRequest();
+    return objectAsOrNull<IHostServices>(host);
+}
+inline QObject* hostRequest(QObject* host) {
+    if (IHostServices* typed = hostServicesOf(host)) return typed->objRequest();
     return toObject(GetProperty(host, QStringLiteral("objRequest")));
 }
 inline QObject* hostSharedRes(QObject* host) {
-    if (!host) vbRaise(err::ObjectVariableNotSet);
-    if (IHostServices* typed = objectAsOrNull<IHostServices>(host)) return typed->objSharedRes();
+    if (IHostServices* typed = hostServicesOf(host)) return typed->objSharedRes();
     return toObject(GetProperty(host, QStringLiteral("objSharedRes")));
 }
 inline QObject* hostObjDef(QObject* host) {
-    if (!host) vbRaise(err::ObjectVariableNotSet);
-    if (IHostServices* typed = objectAsOrNull<IHostServices>(host)) return typed->objOBJ_def();
+    if (IHostServices* typed = hostServicesOf(host)) return typed->objOBJ_def();
     return toObject(GetProperty(host, QStringLiteral("objOBJ_def")));
 }
 inline QString hostUserName(QObject* host) {
-    if (!host) vbRaise(err::ObjectVariableNotSet);
-    if (IHostServices* typed = objectAsOrNull<IHostServices>(host)) return typed->UserName();
+    if (IHostServices* typed = hostServicesOf(host)) return typed->UserName();
     return vbText(GetProperty(host, QStringLiteral("UserName")));
 }
 inline QString hostUserType(QObject* host) {
-    if (!host) vbRaise(err::ObjectVariableNotSet);
-    if (IHostServices* typed = objectAsOrNull<IHostServices>(host)) return typed->UserType();
+    if (IHostServices* typed = hostServicesOf(host)) return typed->UserType();
     return vbText(GetProperty(host, QStringLiteral("UserType")));
+}
+inline QString hostProjectID(QObject* host) {
+    if (IHostServices* typed = hostServicesOf(host)) return typed->ProjectID();
+    return vbText(GetProperty(host, QStringLiteral("ProjectID")));
+}
+inline QObject* hostAuth(QObject* host) {
+    if (IHostServices* typed = hostServicesOf(host)) return typed->Auth();
+    return toObject(GetProperty(host, QStringLiteral("Auth")));
+}
+inline QString hostWorkDirForEdit(QObject* host) {
+    if (IHostServices* typed = hostServicesOf(host)) return typed->WorkDirForEdit();
+    return vbText(GetProperty(host, QStringLiteral("WorkDirForEdit")));
+}
+inline QObject* hostEditedFiles(QObject* host) {
+    if (IHostServices* typed = hostServicesOf(host)) return typed->EditedFiles();
+    return toObject(GetProperty(host, QStringLiteral("EditedFiles")));
 }
 inline QObject* hostOf(const QVariant& host) {
     QObject* object = toObject(host);

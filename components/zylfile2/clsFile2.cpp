@@ -189,7 +189,7 @@ bool clsFile2::lock(const QMap<QString, QString>& file) {
 }
 
 QString clsFile2::editFolder() const {
-    const QString preferred = m_host ? zyl::vbText(zyl::GetProperty(m_host.data(), QStringLiteral("WorkDirForEdit"))) : QString();
+    const QString preferred = m_host ? zyl::hostWorkDirForEdit(m_host.data()) : QString();
     QString folder = modFileTransfer::editFolderOrDefault(preferred);
     if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
     return folder;

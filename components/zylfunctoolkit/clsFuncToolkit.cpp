@@ -85,8 +85,7 @@ bool clsFuncToolkit::run(bool edit, const QVariant& first, const QVariant& secon
     if (m_fetchedFile.isEmpty())
         return false;
     if (edit && caller) {
-        const QVariant host = zyl::vbObject(zyl::PluginCaller(caller).host());
-        const QVariant edited = zyl::GetProperty(host, QStringLiteral("EditedFiles"));
+        const QVariant edited = zyl::vbObject(zyl::hostEditedFiles(zyl::PluginCaller(caller).host()));
         if (zyl::toObject(edited)) {
             IEditedFiles& files = zyl::editedFilesOf(edited);
             if (!files.Exists(m_fetchedId)) files.Add(m_fetchedId);

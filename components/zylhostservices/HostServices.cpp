@@ -151,12 +151,12 @@ void clshostservices::AddWorkspace(const QString& strWorkspaceInfo) {
         qCInfo(zyl::lcComponents) << "clshostservices:AddWorkspace:" << e.description();
         throw zyl::VbError(zyl::err::UserError, resString(QStringLiteral("MSG_UNABLE_TO_CREATE_COMPONENT"), appId));
     }
-    if (zyl::CBool(zyl::CallByName(app.get(), QStringLiteral("IsBusy"))))
+    IMainApplication* mainProgram = zyl::objectAs<IMainApplication>(app.get(), QStringLiteral("the main program"));
+    if (mainProgram->IsBusy())
         throw zyl::VbError(zyl::err::UserError, resString(QStringLiteral("MSG_CLOSE_MODAL_FORM")) + QLatin1Char(' ') +
                                                     resString(QStringLiteral("LBL_ZYL_TITLE")));
-    QObject* manager = zyl::toObject(zyl::GetProperty(app.get(), QStringLiteral("WorkspacesMgr")));
-    if (!manager) zyl::vbRaise(zyl::err::ObjectVariableNotSet);
-    zyl::CallByName(manager, QStringLiteral("AddWorkspace"), QVariantList{strWorkspaceInfo});
+    zyl::objectAs<IWorkspaceOpener>(mainProgram->WorkspacesMgr(), QStringLiteral("the main program's workspace manager"))
+        ->AddWorkspace(strWorkspaceInfo);
 }
 
 QString clshostservices::resString(const QString& id, const QString& arg) {

@@ -38,6 +38,7 @@
 // next read tries again.
 
 #include "IHostServices.h"
+#include "IMainProgram.h"
 
 #include <QObject>
 #include <QString>
@@ -53,9 +54,9 @@ namespace zylhostservices {
 class HostEditedFiles;
 class HostRequest;
 
-class clshostservices : public QObject, public IHostServices {
+class clshostservices : public QObject, public IHostServices, public IWorkspaceOpener {
     Q_OBJECT
-    Q_INTERFACES(IHostServices)
+    Q_INTERFACES(IHostServices IWorkspaceOpener)
     Q_PROPERTY(QString UserName READ UserName)
     Q_PROPERTY(QString UserType READ UserType)
     Q_PROPERTY(QString projectID READ projectID)
@@ -77,18 +78,20 @@ public:
     QString UserName() const override;
     QString UserType() const override;
     QString projectID() const;
+    QString ProjectID() const override { return projectID(); }
     QObject* objRequest() override;
     QObject* objSharedRes() override;
     QObject* objOBJ_def() override;
     QObject* auth();
+    QObject* Auth() override { return auth(); }
     bool SupplierPartNo();
     QString ServerName() const;
     QString PortNumber() const;
     QObject* objUI_def();
-    QString WorkDirForEdit() const;
+    QString WorkDirForEdit() const override;
     bool ItemDocLinkWizard() const;
-    QObject* EditedFiles();
-    Q_INVOKABLE void AddWorkspace(const QString& strWorkspaceInfo);
+    QObject* EditedFiles() override;
+    Q_INVOKABLE void AddWorkspace(const QString& strWorkspaceInfo) override;
 
     // The connection record's file.
     static QString connectionRecordPath();

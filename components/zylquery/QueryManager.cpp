@@ -1,5 +1,7 @@
 #include "QueryManager.h"
 #include "IHostedComponent.h"
+#include "IMainProgram.h"
+#include "ObjectAs.h"
 #include "CommResponse.h"
 
 #include "zylquery.h"
@@ -954,7 +956,7 @@ void QueryManager::openResultsInWorkspace(const QString& type, bool currentOnly)
                          QStringLiteral("</WORKSPACE_MODE><EFFECTIVITY_DATE></EFFECTIVITY_DATE>"
                                         "<EFFECTIVITY_FROM></EFFECTIVITY_FROM><EFFECTIVITY_THRU></EFFECTIVITY_THRU><ROOT_OBJECTS>") +
                          selectedObjectsXml(currentOnly) + QStringLiteral("</ROOT_OBJECTS></ZYL_WORKSPACE_INFO>");
-    zyl::CallByName(host, QStringLiteral("AddWorkspace"), {info});
+    zyl::objectAs<IWorkspaceOpener>(host, QStringLiteral("the query's Host"))->AddWorkspace(info);
 }
 
 void QueryManager::addChosenRowsToCollection() {

@@ -1,6 +1,7 @@
 // The typed proxies of the interfaces that travel between programs: the objects a host hands
-// out (its request builder, its communication wrapper, its object definitions, the Host itself) reach another
-// program as proxies of RemoteObject, and the callers there obtain them as the interface
+// out (its request builder, its communication wrapper, its object definitions, the Host itself),
+// the main program's application object and workspace manager, and the task list's object reach
+// another program as proxies of RemoteObject, and the callers there obtain them as the interface
 // (zyl::objectAs). Each member forwards to the remote call by its own name, with the arguments
 // in their order.
 
@@ -13,6 +14,7 @@
 #include "Collection.h"
 #include "ICommWrapper.h"
 #include "IHostServices.h"
+#include "IMainProgram.h"
 #include "IObjectDefinitions.h"
 #include "IRequest.h"
 
@@ -85,6 +87,41 @@ public:
     QObject* objOBJ_def() override { return toObject(forward(QStringLiteral("objOBJ_def"))); }
     QString UserName() const override { return vbText(forward(QStringLiteral("UserName"))); }
     QString UserType() const override { return vbText(forward(QStringLiteral("UserType"))); }
+    QString ProjectID() const override { return vbText(forward(QStringLiteral("ProjectID"))); }
+    QObject* Auth() override { return toObject(forward(QStringLiteral("Auth"))); }
+    QString WorkDirForEdit() const override { return vbText(forward(QStringLiteral("WorkDirForEdit"))); }
+    QObject* EditedFiles() override { return toObject(forward(QStringLiteral("EditedFiles"))); }
+};
+
+class MainApplicationProxy : public TypedProxy, public IMainApplication {
+    Q_OBJECT
+    Q_INTERFACES(IMainApplication)
+public:
+    using TypedProxy::TypedProxy;
+    bool IsBusy() override { return CBool(forward(QStringLiteral("IsBusy"))); }
+    QObject* WorkspacesMgr() const override { return toObject(forward(QStringLiteral("WorkspacesMgr"))); }
+};
+
+class WorkspaceOpenerProxy : public TypedProxy, public IWorkspaceOpener {
+    Q_OBJECT
+    Q_INTERFACES(IWorkspaceOpener)
+public:
+    using TypedProxy::TypedProxy;
+    void AddWorkspace(const QString& strWorkspaceInfo) override { forward(QStringLiteral("AddWorkspace"), {strWorkspaceInfo}); }
+};
+
+class TaskListProxy : public TypedProxy, public ITaskList {
+    Q_OBJECT
+    Q_INTERFACES(ITaskList)
+public:
+    using TypedProxy::TypedProxy;
+    void load() override { forward(QStringLiteral("load")); }
+    void Refresh() override { forward(QStringLiteral("Refresh")); }
+    bool isFormLoaded() const override { return CBool(forward(QStringLiteral("isFormLoaded"))); }
+    void BringToFront() override { forward(QStringLiteral("BringToFront")); }
+    void Visible(bool bVisible) override { forward(QStringLiteral("Visible"), {bVisible}); }
+    qint16 TasksCount() override { return CInt(forward(QStringLiteral("TasksCount"))); }
+    void CloseMe() override { forward(QStringLiteral("CloseMe")); }
 };
 
 template <class Proxy>
@@ -100,6 +137,9 @@ void registerTypedProxies() {
         registerTypedProxy(IclsCommWrapper_iid, make<CommWrapperProxy>());
         registerTypedProxy(IObjectDefinitions_iid, make<ObjectDefinitionsProxy>());
         registerTypedProxy(IHostServices_iid, make<HostServicesProxy>());
+        registerTypedProxy(IMainApplication_iid, make<MainApplicationProxy>());
+        registerTypedProxy(IWorkspaceOpener_iid, make<WorkspaceOpenerProxy>());
+        registerTypedProxy(ITaskList_iid, make<TaskListProxy>());
         return true;
     }();
     (void)registered;

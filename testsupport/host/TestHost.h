@@ -27,15 +27,16 @@
 
 #include "EditedFilesList.h"
 #include "IHostServices.h"
+#include "IMainProgram.h"
 
 class clsObjDefWrapper2;
 class clsSharedRes;
 
 namespace zyltest {
 
-class TestHost : public QObject, public IHostServices {
+class TestHost : public QObject, public IHostServices, public IWorkspaceOpener {
     Q_OBJECT
-    Q_INTERFACES(IHostServices)
+    Q_INTERFACES(IHostServices IWorkspaceOpener)
     Q_PROPERTY(QString UserName READ UserName)
     Q_PROPERTY(QString UserType READ UserType)
     Q_PROPERTY(QString ProjectID READ ProjectID)
@@ -53,23 +54,23 @@ public:
 
     QString UserName() const override;
     QString UserType() const override;
-    QString ProjectID() const;
+    QString ProjectID() const override;
     Q_INVOKABLE QString projectID() const { return ProjectID(); }
     QString ProjectName() const;
-    QObject* Auth();
+    QObject* Auth() override;
     QObject* objRequest() override;
     void setObjRequest(QObject* request) { m_request = request; }
     QObject* objObj_Def();
     Q_INVOKABLE QObject* objOBJ_def() override { return objObj_Def(); }
     QObject* objSharedRes() override;
-    QObject* EditedFiles() { return &m_editedFiles; }
+    QObject* EditedFiles() override { return &m_editedFiles; }
     EditedFilesList& editedFiles() { return m_editedFiles; }
-    QString WorkDirForEdit() const { return m_workDirForEdit; }
+    QString WorkDirForEdit() const override { return m_workDirForEdit; }
     void setWorkDirForEdit(const QString& folder) { m_workDirForEdit = folder; }
     bool ItemDocLinkWizard() const { return m_itemDocLinkWizard; }
     void setItemDocLinkWizard(bool on) { m_itemDocLinkWizard = on; }
 
-    Q_INVOKABLE void AddWorkspace(const QString& strWorkspaceInfo);
+    Q_INVOKABLE void AddWorkspace(const QString& strWorkspaceInfo) override;
     Q_INVOKABLE void ChangeProject(const QVariant& a1 = QVariant(), const QVariant& a2 = QVariant());
     Q_INVOKABLE void enableZYL(const QVariant& a1 = QVariant());
 

@@ -43,13 +43,13 @@ LITERAL_RE = re.compile(
 # list's groups, in order. A member named nowhere below falls to "late".
 REASONS = OrderedDict([
     ("helper", "the fallback of a typed helper (`zyl::hostRequest`, `hostSharedRes`, `hostObjDef`, "
-               "`hostUserName`, `hostUserType`, `PluginCaller`, `handCallingClass`, `handHostAndComm`, "
+               "`hostUserName`, `hostUserType`, `hostProjectID`, `hostAuth`, `hostWorkDirForEdit`, "
+               "`hostEditedFiles`, `PluginCaller`, `handCallingClass`, `handHostAndComm`, "
                "`commResponse`): the object lacks the interface, a script's object or a component of "
                "another maker, and answers the member by name"),
     ("remote", "a typed proxy's forwarding (shared/proxies/TypedProxies.cpp): the member of an "
-               "object in another program, called by its name on the bus"),
-    ("tasklist", "the task list runs as a program of its own: the main program holds its object as a "
-                 "proxy on the bus and the task list holds the main program's the same way"),
+               "object in another program (a Host, the main program's application object and "
+               "workspace manager, the task list's object), called by its name on the bus"),
     ("container", "a property-pane tab and its container, a dialog host and its page, a wizard and "
                   "its step page: each holds the other as any object, the tab, page or step being "
                   "the component that the space's settings, the dialog's section or the wizard's "
@@ -88,10 +88,9 @@ MEMBER_REASON = {
     "LoadResFile": "resources",
 }
 for _reason, _members in {
-    "host": "AddWorkspace AskSaveSpace ChangeProject DefaultTemplate GetPreferences InitRequest Auth auth "
-            "projectID ProjectID DBConnoonection OpenChildInNewWS RefreshInterval RefreshIntervalUnit "
-            "RequestChild FullRefresh ShowModifications SupplierPartNo EditedFiles objUI_Def Dialogs "
-            "WorkDirForEdit ActiveWorkspace PortNumber ServerName",
+    "host": "AskSaveSpace ChangeProject DefaultTemplate DBConnoonection OpenChildInNewWS RefreshInterval "
+            "RefreshIntervalUnit RequestChild FullRefresh SupplierPartNo objUI_Def ActiveWorkspace PortNumber "
+            "ServerName",
     "caller": "getKeysForObject getValuesFromTree proposedOrderId getValueFromMainTreeByKey getValuesFromGrid "
               "layouChanged ManufacturerClick ManufacturerChangeSelected ApprovedSupplier mXmlSection SpaceObject "
               "MainPane MainType AddSourceToCollection VisibleComponent",
@@ -116,8 +115,7 @@ for _reason, _members in {
                  "GetGridlinkMetadata getObjectFieldsIncludeVirtual getObjectFields IAuthorization_Authorize GetTrace "
                  "Criteria Apply Objects SelectObject SetField SetOperator SetValue SetActionSwitch UserAction "
                  "colSelectedObjects colValues arrKeys Keys Values Workspace hWnd lastError LastResult MethodBuffer "
-                 "GetValueByKey getData DiffNode Version Description OpenWorkspace CloseMainFrame MainFrame "
-                 "IsBusy WorkspacesMgr",
+                 "GetValueByKey getData DiffNode Version Description OpenWorkspace CloseMainFrame MainFrame",
 }.items():
     for _member in _members.split():
         MEMBER_REASON[_member] = _reason
@@ -129,16 +127,12 @@ FILE_REASON = {
     "interfaces/IHostServices.h": "helper",
     "interfaces/IHostedComponent.h": "helper",
     "shared/core/CommResponse.h": "helper",
-    "client/src/zyl/MainFrame_TaskList.cpp": "tasklist",
     "tools/libhost/ProviderMenu.cpp": "container",
     "library/src/zyldialog/frmDialog.cpp": "container",
     "components/zylgenproperty/ctlgenproperty.cpp": "container",
 }
 # Members whose reason depends on the receiver at that file.
 FILE_MEMBER_REASON = {
-    ("client/src/zyltasklist/clsMainForm.cpp", "AddWorkspace"): "tasklist",
-    ("client/src/zyltasklist/clsMainForm.cpp", "IsBusy"): "tasklist",
-    ("client/src/zyltasklist/clsMainForm.cpp", "WorkspacesMgr"): "tasklist",
     ("client/src/zyl/clsHostServices.cpp", "ChangeProject"): "component",
     ("components/zylfuncprov/FuncProv.cpp", "Host"): "container",
     ("components/zylfuncprov/FuncProv.cpp", "Buffer"): "container",
@@ -172,7 +166,6 @@ FILE_MEMBER_REASON = {
     ("library/src/zylfind/frmFind.cpp", "Caption"): "component",
     ("library/src/zylattrscontrol/clsAttributes.cpp", "Visible"): "component",
     ("library/src/zylattrscontrol/clsAttributes.cpp", "Key"): "component",
-    ("library/src/zylattrscontrol/clsLogicAction.cpp", "ProjectID"): "host",
     ("components/zylfuncbp/EoEffectiveDate.cpp", "Response"): "caller",
 }
 

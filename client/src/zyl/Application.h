@@ -8,14 +8,17 @@
 // attaches to the running controller and opens the connection dialog when the program is not
 // connected.
 
+#include "IMainProgram.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 class MainFrame;
 
-class Application : public QObject {
+class Application : public QObject, public IMainApplication {
     Q_OBJECT
+    Q_INTERFACES(IMainApplication)
     Q_PROPERTY(qint64 hWnd READ hWnd)
     Q_PROPERTY(QObject* WorkspacesMgr READ WorkspacesMgr)
     Q_PROPERTY(QObject* Host READ Host)
@@ -29,13 +32,13 @@ public:
 
     Q_INVOKABLE bool CloseMainFrame();
     // True while a modal window of the program is open; shows nothing.
-    Q_INVOKABLE bool IsBusy();
+    Q_INVOKABLE bool IsBusy() override;
     // The controller's ShowTaskList; errors reach the caller.
     Q_INVOKABLE void ShowTaskList();
     // The native id of the main window (0 without one). One program cannot raise another's
     // window on Linux: callers in other programs use the bus's activation instead.
     qint64 hWnd();
-    QObject* WorkspacesMgr() const;
+    QObject* WorkspacesMgr() const override;
     QObject* Host() const;
     // The workspace manager's controller's IsQueryOpen; raises 91 without a workspace manager.
     Q_INVOKABLE bool IsQueryOpen();

@@ -224,7 +224,7 @@ void MainFrame::enterConnected() {
 
 void MainFrame::setShowModification() {
     commandStep(QStringLiteral("ID_ShowModification"), [&] {
-        const bool shown = zyl::CBool(zyl::GetProperty(host(), QStringLiteral("ShowModifications")));
+        const bool shown = zyl::objectAs<IProgramHost>(host(), QStringLiteral("the program's Host"))->ShowModifications();
         toolOf(m_toolBars, QStringLiteral("ID_ShowModification"))->setVisible(shown);
     });
 }

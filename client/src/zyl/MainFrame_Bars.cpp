@@ -2,6 +2,7 @@
 // the change of project and the properties offered to automation clients.
 
 #include "MainFrame.h"
+#include "IHostServices.h"
 #include "ObjectAs.h"
 #include "IConnect.h"
 
@@ -131,7 +132,7 @@ void MainFrame::ChangeProject(const QString& strProjectName) {
             }
         }
         ModGeneral::SetMousePointer(0);
-        if (QObject* host = Host()) zyl::CallByName(host, QStringLiteral("InitRequest"));
+        if (QObject* host = Host()) zyl::objectAs<IProgramHost>(host, QStringLiteral("the program's Host"))->InitRequest();
     } catch (const zyl::VbError& error) {
         zyl::logSkippedStep(zyl::lcCore(), "MainFrame:ChangeProject", QStringLiteral("the change of project"), error);
         ModGeneral::SetMousePointer(0);

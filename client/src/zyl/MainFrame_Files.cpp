@@ -3,6 +3,7 @@
 // its file name (the recent-files menu and the application bar).
 
 #include "MainFrame.h"
+#include "IHostServices.h"
 #include "clsWorkspaceMgr.h"
 
 #include "FrmMain.h"
@@ -68,7 +69,7 @@ QString filesWorkspaceType(const QString& fileName) {
 IWorkspaceDialogs& MainFrame::workspaceDialogs() const {
     QObject* hostObject = Host();
     if (!hostObject) filesObjectNotSet("Host");
-    QObject* dialogs = zyl::toObject(zyl::GetProperty(hostObject, QStringLiteral("Dialogs")));
+    QObject* dialogs = zyl::objectAs<IProgramHost>(hostObject, QStringLiteral("the program's Host"))->Dialogs();
     if (!dialogs) filesObjectNotSet("Dialogs");
     return zyl::workspaceDialogs(dialogs);
 }

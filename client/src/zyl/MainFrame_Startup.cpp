@@ -1,6 +1,7 @@
 // MainFrame: start-up, shut-down, the session flags, the connection and the simple commands.
 
 #include "MainFrame.h"
+#include "IHostServices.h"
 #include "IAppBar.h"
 #include "ObjectAs.h"
 #include "IConnect.h"
@@ -248,8 +249,9 @@ bool MainFrame::ShowMainFrame() {
             modGlobals::SetWorkspacesMgr(m_ownWorkspacesMgr.get());
         }
         if (QObject* host = Host()) {
-            zyl::CallByName(host, QStringLiteral("GetPreferences"));
-            zyl::CallByName(host, QStringLiteral("InitRequest"));
+            IProgramHost* programHost = zyl::objectAs<IProgramHost>(host, QStringLiteral("the program's Host"));
+            programHost->GetPreferences();
+            programHost->InitRequest();
         }
         Start::milestone("start-up done");
         Start::loadWorkspaceComponentsAhead();

@@ -31,7 +31,9 @@
 #include "Automation.h"
 #include "Dialogs.h"
 #include "Dispatch.h"
+#include "IMainProgram.h"
 #include "Logging.h"
+#include "ObjectAs.h"
 #include "modLog.h"
 #include "Variant.h"
 #include "VbError.h"
@@ -64,6 +66,11 @@ struct TaskListPointerGuard {
     TaskListPointerGuard(const TaskListPointerGuard&) = delete;
     TaskListPointerGuard& operator=(const TaskListPointerGuard&) = delete;
 };
+
+// The task list as its interface: its typed proxy for the task-list program's object.
+ITaskList& taskListOf(const std::shared_ptr<QObject>& taskList) {
+    return *zyl::objectAs<ITaskList>(taskList.get(), QStringLiteral("the task list"));
+}
 
 // The task list's program has gone (or the object was let go): a new object is wanted.
 bool taskListGone(const zyl::VbError& error) {
@@ -182,17 +189,18 @@ void MainFrame::ShowTaskList() {
 void MainFrame::showTaskListWindow() {
     if (!m_taskList) {
         if (!createTaskList()) return;
-        zyl::CallByName(m_taskList.get(), QStringLiteral("load"));
-        zyl::CallByName(m_taskList.get(), QStringLiteral("Refresh"));
+        ITaskList& taskList = taskListOf(m_taskList);
+        taskList.load();
+        taskList.Refresh();
     }
     // One program cannot raise another's window: the task list raises its own.
     bool loaded = false;
     {
         QuickTaskListCalls quick(m_taskList);
-        loaded = zyl::CBool(zyl::GetProperty(m_taskList.get(), QStringLiteral("isFormLoaded")));
-        if (loaded) zyl::CallByName(m_taskList.get(), QStringLiteral("BringToFront"));
+        loaded = taskListOf(m_taskList).isFormLoaded();
+        if (loaded) taskListOf(m_taskList).BringToFront();
     }
-    if (!loaded) zyl::CallByName(m_taskList.get(), QStringLiteral("Visible"), {true});
+    if (!loaded) taskListOf(m_taskList).Visible(true);
 }
 
 // A load that fails enables the main window again and is reported, and the half-made task
@@ -204,8 +212,9 @@ void MainFrame::loadTaskList() {
     try {
         if (!createTaskList()) return;
         if (m_mainWindow) m_mainWindow->setEnabled(false);
-        zyl::CallByName(m_taskList.get(), QStringLiteral("load"));
-        const QString count = zyl::vbText(zyl::CallByName(m_taskList.get(), QStringLiteral("TasksCount")));
+        ITaskList& taskList = taskListOf(m_taskList);
+        taskList.load();
+        const QString count = QString::number(taskList.TasksCount());
         if (m_statusBar) m_statusBar->FillStatusDetails(QStringLiteral("keyTask"), count, false);
     } catch (const zyl::VbError& error) {
         if (m_mainWindow) m_mainWindow->setEnabled(true);
@@ -303,7 +312,7 @@ void MainFrame::closeTaskList() {
     std::shared_ptr<QObject> closing = std::move(m_taskList);
     try {
         QuickTaskListCalls quick(closing);
-        zyl::CallByName(closing.get(), QStringLiteral("CloseMe"));
+        taskListOf(closing).CloseMe();
     } catch (const zyl::VbError& error) {
         zyl::logSkippedStep(zyl::lcCore(), "MainFrame:CloseMainFrame", QStringLiteral("closing the task list"), error);
     }

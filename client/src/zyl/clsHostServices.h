@@ -3,7 +3,8 @@
 // component (workspaces, panes, tabs, dialogs, the task list in its own process) reaches the
 // program: the connection's values, the options, the shared objects and the program itself.
 // Its 93 members keep the interface's order and spelling (DBConnoonection, MandatoryCommenct,
-// PromptForStuctureParams); components call them by name.
+// PromptForStuctureParams) for the components and data that name them; our own code reaches
+// them through IHostServices, IProgramHost and IWorkspaceOpener.
 //
 // Options.
 //   - Server options: read by GetPreferences (at creation and on every later call) from the
@@ -22,6 +23,7 @@
 // absent raises 91, except ActiveWorkspace, which answers Nothing.
 
 #include "IHostServices.h"
+#include "IMainProgram.h"
 #include "modGlobals.h"
 
 #include <QObject>
@@ -39,9 +41,9 @@ class clsSharedRes;
 class clsUI_DefWrapper;
 class zylDlgsWrapper;
 
-class clsHostServices : public QObject, public IHostServices {
+class clsHostServices : public QObject, public IHostServices, public IProgramHost, public IWorkspaceOpener {
     Q_OBJECT
-    Q_INTERFACES(IHostServices)
+    Q_INTERFACES(IHostServices IProgramHost IWorkspaceOpener)
     Q_PROPERTY(QObject* Dialogs READ Dialogs WRITE setDialogs)
     Q_PROPERTY(QObject* objRequest READ objRequest)
     Q_PROPERTY(QObject* objSharedRes READ objSharedRes)
@@ -116,29 +118,29 @@ public:
     ~clsHostServices() override;
 
     // Opens a workspace: the workspace-info text goes to the workspace manager's AddWorkspace.
-    Q_INVOKABLE void AddWorkspace(const QString& strWorkspaceInfo);
+    Q_INVOKABLE void AddWorkspace(const QString& strWorkspaceInfo) override;
     // The main program's save question for a workspace with unsaved changes (the response
     // box, without the answers to all): 1 Yes, 2 No, 3 Cancel.
     Q_INVOKABLE qint32 AskSaveSpace(const QString& strSpaceCaption);
     // Changes the project through the workspace manager's main-frame controller.
     Q_INVOKABLE void ChangeProject(const QString& strProjectName = QString());
     // Reads the server options and whether the top-down component is installed; returns Empty.
-    Q_INVOKABLE QVariant GetPreferences();
+    Q_INVOKABLE QVariant GetPreferences() override;
     // Replaces the request builder by a new one.
-    Q_INVOKABLE void InitRequest();
+    Q_INVOKABLE void InitRequest() override;
     // The add-in manager's default template of the workspace type.
     Q_INVOKABLE QString DefaultTemplate(const QString& WorkspaceType);
 
-    QObject* Dialogs() const;
+    QObject* Dialogs() const override;
     void setDialogs(QObject* value);
     QObject* objRequest() override;
     QObject* objSharedRes() override;
     QObject* objUI_def();
     QObject* objOBJ_def() override;
-    QObject* Auth();
+    QObject* Auth() override;
     QString UserName() const override { return modGlobals::Session().userName; }
     QString UserType() const override { return modGlobals::Session().userType; }
-    QString ProjectID() const { return modGlobals::Session().projectId; }
+    QString ProjectID() const override { return modGlobals::Session().projectId; }
     QString DBConnoonection() const { return modGlobals::Session().connectionName; }
     QString SiteId() const { return modGlobals::Session().site; }
     bool RefDesignation() const { return m_options[0]; }
@@ -157,9 +159,9 @@ public:
     // The client preference, or the per-user "edit/" folder when it is not set (said once in
     // the log): an empty answer would leave a user who never chose a folder unable to give a
     // file back or unlock it.
-    QString WorkDirForEdit() const;
+    QString WorkDirForEdit() const override;
     QString WorkDirForGet() const { return clientPreference(QStringLiteral("TXT_WORK_DIR_GET /@CAPTION")); }
-    QObject* EditedFiles();
+    QObject* EditedFiles() override;
     QObject* ActiveWorkspace();
     bool AllProjectsMode() const { return m_options[12]; }
     void setAllProjectsMode(bool value) { m_options[12] = value; }
@@ -176,7 +178,7 @@ public:
     bool GroupingFields() const { return numericPreferenceIsOne(QStringLiteral("CHK_GROUPGING /@VALUE")); }
     QString ModifDefaultRevisionType() const { return clientPreference(QStringLiteral("CMB_DEFAULT_REVISION/@CAPTION")); }
     QString ModifLinkWorkingWith() const { return clientPreference(QStringLiteral("CMB_WORKING_WITH /@CAPTION")); }
-    bool ShowModifications() const { return m_options[13]; }
+    bool ShowModifications() const override { return m_options[13]; }
     void setShowModifications(bool value) { m_options[13] = value; }
     bool UndoCheckOut() const { return m_options[14]; }
     bool UndoCheckIn() const { return m_options[15]; }

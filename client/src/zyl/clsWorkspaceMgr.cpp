@@ -1,4 +1,5 @@
 #include "clsWorkspaceMgr.h"
+#include "IHostServices.h"
 #include "ObjectAs.h"
 #include "IConnect.h"
 
@@ -332,7 +333,7 @@ bool clsWorkspaceMgr::CloseAllWorkspaces() {
 void clsWorkspaceMgr::CleanUpEditedFiles() {
     try {
         // The main program's own list: its identifiers are read from its collection.
-        QObject* held = zyl::toObject(zyl::GetProperty(HostServices(), QStringLiteral("EditedFiles")));
+        QObject* held = zyl::hostEditedFiles(HostServices());
         if (!held) zyl::vbRaise(zyl::err::ObjectVariableNotSet);
         auto* files = qobject_cast<clsEditedFiles*>(held);
         if (!files) zyl::vbRaise(zyl::err::TypeMismatch);

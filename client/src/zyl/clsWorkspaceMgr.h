@@ -13,6 +13,7 @@
 // area (modGlobals::MainWindow); without a main window they open as windows of their own.
 
 #include "Collection.h"
+#include "IMainProgram.h"
 
 #include <QObject>
 #include <QPointer>
@@ -25,8 +26,9 @@ class clsHostServices;
 class frmSpace;
 class QMdiArea;
 
-class clsWorkspaceMgr : public QObject {
+class clsWorkspaceMgr : public QObject, public IWorkspaceOpener {
     Q_OBJECT
+    Q_INTERFACES(IWorkspaceOpener)
     Q_PROPERTY(QObject* MainFrame READ MainFrame WRITE setMainFrame)
     Q_PROPERTY(QObject* AddinManager READ AddinManager WRITE setAddinManager)
     Q_PROPERTY(QVariant WorkSpaces READ WorkSpaces)
@@ -40,7 +42,7 @@ public:
     ~clsWorkspaceMgr() override;
 
     // Opens a workspace from a workspace-info text; every outcome is shown or silent.
-    Q_INVOKABLE void AddWorkspace(const QString& strWorkspaceInfo);
+    Q_INVOKABLE void AddWorkspace(const QString& strWorkspaceInfo) override;
     // Closes every workspace with the save question; True when none is left open.
     Q_INVOKABLE bool CloseAllWorkspaces();
     // Empties the Host's edited-files collection.

@@ -89,14 +89,14 @@ void ctlProvider::BuildToolbar() {
     try {
         const QString strFile = modEnvironment::GetFolderPath(QStringLiteral("SETTINGS_DIR")) + getCommandBarsFile();
         const QString strToolbarName = getToolBarName();
-        QObject* auth = zyl::toObject(zyl::GetProperty(m_host.data(), QStringLiteral("auth")));
+        QObject* auth = zyl::hostAuth(m_host.data());
         IAuthorization& rules = zyl::requireInterface<IAuthorization>(auth, "the authorization");
         const QString userType = zyl::hostUserType(m_host.data());
         const QString strRemoveActions = rules.IAuthorization_getRemoveActionByUser(userType);
         const QString strValidCommands = getParamValue(QStringLiteral("VALID_COMMANDS"));
         ITabCommandBars& cb = zyl::tabCommandBars(Cbars());
         cb.setZylAuth(auth);
-        const QString project = zyl::vbText(zyl::GetProperty(m_host.data(), QStringLiteral("projectID")));
+        const QString project = zyl::hostProjectID(m_host.data());
         cb.setNoneProject(project.trimmed().isEmpty());
         cb.setDisableNoneProject(rules.IAuthorization_getActionsNoneProject(m_objectType));
         if (!m_toolBars) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The tab has no tool-bar control."));
@@ -180,7 +180,7 @@ bool ctlProvider::authorizeByProject(const QString& id) {
 
 bool ctlProvider::authorize(const QString& action, const QString& object) {
     IAuthorization& rules =
-        zyl::requireInterface<IAuthorization>(zyl::GetProperty(m_host.data(), QStringLiteral("auth")), "the authorization");
+        zyl::requireInterface<IAuthorization>(zyl::hostAuth(m_host.data()), "the authorization");
     const QVariant userType = QVariant(zyl::hostUserType(m_host.data()));
     return rules.IAuthorization_Authorize(userType, action, QString(), object, zyl::vbMissing(), zyl::vbMissing(),
                                           zyl::vbMissing(), zyl::vbMissing(), zyl::vbMissing(),

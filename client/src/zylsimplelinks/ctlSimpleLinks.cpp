@@ -153,11 +153,13 @@ QObject* ctlSimpleLinks::getParamObject(const QString& key) {
     }
 }
 
-QVariant ctlSimpleLinks::hostValue(const QString& member) {
+QObject* ctlSimpleLinks::requiredHost() {
     QObject* host = Host();
     if (!host) zyl::vbRaise(zyl::err::ObjectRequired, QStringLiteral("Object required"));
-    return zyl::GetProperty(host, member);
+    return host;
 }
+
+QVariant ctlSimpleLinks::hostValue(const QString& member) { return zyl::GetProperty(requiredHost(), member); }
 
 QObject* ctlSimpleLinks::objRequest() {
     if (m_request) return m_request.data();
@@ -248,7 +250,7 @@ QObject* ctlSimpleLinks::objSharedRes() {
 QObject* ctlSimpleLinks::Auth() {
     if (m_auth) return m_auth.data();
     try {
-        if (QObject* host = Host()) m_auth = zyl::toObject(zyl::GetProperty(host, QStringLiteral("Auth")));
+        if (QObject* host = Host()) m_auth = zyl::hostAuth(host);
     } catch (...) {
         zyl::logSkippedStep(lcSimpleLinks(), "ctlSimpleLinks:Auth", QStringLiteral("the host's authorization"));
     }
@@ -414,7 +416,7 @@ void ctlSimpleLinks::BuildToolbar() {
         QObject* auth = Auth();
         if (!auth) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("Object variable or With block variable not set"));
         IAuthorization& rules = zyl::requireInterface<IAuthorization>(auth, "the authorization");
-        const QVariant removeActions = rules.IAuthorization_getRemoveActionByUser(hostValue(QStringLiteral("UserType")));
+        const QVariant removeActions = rules.IAuthorization_getRemoveActionByUser(QVariant(zyl::hostUserType(requiredHost())));
         const QString validCommands = getParamValue(QStringLiteral("VALID_COMMANDS"));
         // The tool-bar control, made once per tab.
         if (!m_toolBars) {
@@ -432,7 +434,7 @@ void ctlSimpleLinks::BuildToolbar() {
         QObject* cbars = Cbars();
         ITabCommandBars& bars = zyl::tabCommandBars(cbars);
         bars.setZylAuth(auth);
-        bars.setNoneProject(zyl::Trim(zyl::vbText(hostValue(QStringLiteral("projectID")))).isEmpty());
+        bars.setNoneProject(zyl::Trim(zyl::hostProjectID(requiredHost())).isEmpty());
         bars.setDisableNoneProject(rules.IAuthorization_getActionsNoneProject(m_objectType));
         // 6.-7. Build, then the empty state. The pop-up menus the tab opens (the column
         // header's and its kind's, under any parent) are named to the build: our tool-bar

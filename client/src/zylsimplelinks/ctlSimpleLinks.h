@@ -352,6 +352,8 @@ private:
     QString getParamValue(const QString& key);
     QObject* getParamObject(const QString& key);
     QVariant hostValue(const QString& member);
+    // The tab's Host; 424 when it has none.
+    QObject* requiredHost();
     QString resString(const QString& key);
 
     void createGrid();

@@ -1,6 +1,7 @@
 // ctlSimpleLinks: the file and hard-copy tool states, and the current file row's keys,
 // format and name.
 #include "ctlSimpleLinks.h"
+#include "IHostServices.h"
 #include "ITabCommandBars.h"
 #include "InterfaceOf.h"
 #include "IAuthorization.h"
@@ -44,7 +45,7 @@ bool ctlSimpleLinks::authorizeFileAction(const QString& action, const QString& o
     if (!auth) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("Object variable or With block variable not set"));
     IAuthorization& rules = zyl::requireInterface<IAuthorization>(auth, "the authorization");
     // The short form leaves the workspace mode Missing, the long one passes it empty.
-    return rules.IAuthorization_Authorize(hostValue(QStringLiteral("UserType")), action, QString(), objectType,
+    return rules.IAuthorization_Authorize(QVariant(zyl::hostUserType(requiredHost())), action, QString(), objectType,
                                           getParamValue(QStringLiteral("DOC.STATUS")), zyl::vbMissing(), zyl::vbMissing(),
                                           zyl::vbMissing(), zyl::vbMissing(), longForm ? QVariant(QString()) : zyl::vbMissing());
 }
@@ -59,8 +60,8 @@ void ctlSimpleLinks::SetFileToolbarState(bool bSelected) {
     control->setRedraw(false);
     QString userType, userName;
     simpleLinksFileStep("user", [&] {
-        userType = zyl::vbText(hostValue(QStringLiteral("UserType")));
-        userName = zyl::vbText(hostValue(QStringLiteral("UserName")));
+        userType = zyl::hostUserType(requiredHost());
+        userName = zyl::hostUserName(requiredHost());
     });
     const QString fileId = currentCell(QStringLiteral("FILE.FILE_ID"));
     const QString fileType = currentCell(QStringLiteral("FILE.FILE_TYPE"));

@@ -87,7 +87,7 @@ std::shared_ptr<QObject> ctlSimpleLinks::newFileComponent() {
 
 bool ctlSimpleLinks::isEditedFile(const QString& fileId) {
     try {
-        const QVariant edited = hostValue(QStringLiteral("EditedFiles"));
+        const QVariant edited = zyl::vbObject(zyl::hostEditedFiles(requiredHost()));
         return zyl::toObject(edited) && zyl::editedFilesOf(edited).Exists(fileId);
     } catch (...) {
         zyl::logSkippedStep(lcSimpleLinks(), "ctlSimpleLinks:isEditedFile", QStringLiteral("edited files"));
@@ -108,7 +108,7 @@ void ctlSimpleLinks::ShowEditFileDlg() {
             return;
         const QString fileId = zyl::vbText(
             zyl::CallByName(file.get(), QStringLiteral("GetAttributeValue"), QVariantList{QStringLiteral("FILE.FILE_ID")}));
-        IEditedFiles& edited = zyl::editedFilesOf(hostValue(QStringLiteral("EditedFiles")));
+        IEditedFiles& edited = zyl::editedFilesOf(zyl::vbObject(zyl::hostEditedFiles(requiredHost())));
         if (!edited.Exists(fileId)) edited.Add(fileId);
         Refresh(false);
     } catch (...) {
@@ -133,7 +133,7 @@ void ctlSimpleLinks::CompleteEditFile() {
         }
         if (completed) {
             if (isEditedFile(fileId))
-                zyl::editedFilesOf(hostValue(QStringLiteral("EditedFiles"))).Remove(fileId);
+                zyl::editedFilesOf(zyl::vbObject(zyl::hostEditedFiles(requiredHost()))).Remove(fileId);
             Refresh(false);
             RaiseHostMethod(QStringLiteral("SimpleLinkUpdate"), QString());
         } else {

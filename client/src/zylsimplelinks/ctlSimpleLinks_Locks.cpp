@@ -1,6 +1,7 @@
 // ctlSimpleLinks: locking and unlocking the current row's file on the server ("LockTree",
 // written by hand and sent synchronously through the tab's Comm).
 #include "ctlSimpleLinks.h"
+#include "IHostServices.h"
 #include "ObjectAs.h"
 #include "ICommWrapper.h"
 
@@ -88,7 +89,7 @@ void ctlSimpleLinks::LockFile() {
 void ctlSimpleLinks::UnlockFile() {
     try {
         zyl::setMousePointer(11);
-        if (zyl::Trim(zyl::vbText(hostValue(QStringLiteral("WorkDirForEdit")))).isEmpty())
+        if (zyl::Trim(zyl::hostWorkDirForEdit(requiredHost())).isEmpty())
             zyl::vbRaise(zyl::err::UserError, resString(QStringLiteral("MSG_EDIT_FOLDER_NOT_SET")),
                          QStringLiteral("ctlSimpleLinks.UnlockFile"));
         const QString fileId = currentCell(QStringLiteral("FILE.FILE_ID"));
@@ -102,7 +103,7 @@ void ctlSimpleLinks::UnlockFile() {
             }
         }
         sendLockTree(QStringLiteral("UNLOCK"));
-        if (held) zyl::editedFilesOf(hostValue(QStringLiteral("EditedFiles"))).Remove(fileId);
+        if (held) zyl::editedFilesOf(zyl::vbObject(zyl::hostEditedFiles(requiredHost()))).Remove(fileId);
         Refresh(false);
         zyl::setMousePointer(0);
     } catch (...) {

@@ -10,6 +10,8 @@
 
 #include "Dialogs.h"
 #include "Dispatch.h"
+#include "IMainProgram.h"
+#include "ObjectAs.h"
 #include "FlexGrid.h"
 #include "Logging.h"
 #include "Variant.h"
@@ -78,7 +80,7 @@ QString ctlSimpleLinks::createWorkspaceInfoXml(const QString& strType, const QSt
 void ctlSimpleLinks::addWorkspace(const QString& info) {
     QObject* host = Host();
     if (!host) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("Object variable or With block variable not set"));
-    zyl::CallByName(host, QStringLiteral("AddWorkspace"), QVariantList{info});
+    zyl::objectAs<IWorkspaceOpener>(host, QStringLiteral("the tab's Host"))->AddWorkspace(info);
 }
 
 void ctlSimpleLinks::OpenInCollection(const QVariant& arrKeys, const QVariant&) {

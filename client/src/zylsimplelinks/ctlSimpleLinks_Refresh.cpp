@@ -2,6 +2,7 @@
 // states, and the small operations the commands share (parent and row keys, the
 // synchronous field query, the request envelope).
 #include "ctlSimpleLinks.h"
+#include "IHostServices.h"
 #include "ITabCommandBars.h"
 #include "IObjectDefinitions.h"
 #include "ObjectAs.h"
@@ -351,8 +352,8 @@ void ctlSimpleLinks::SetToolbarState(const QString& strState) {
     auto toggle = [&](const QString& mainStatus, const QString& status) {
         step("state", [&] {
             zyl::tabCommandBars(cbars).ToggleState(strState, mainStatus, status, m_objectType,
-                                                   zyl::vbText(hostValue(QStringLiteral("UserType"))),
-                                                   zyl::vbText(hostValue(QStringLiteral("UserName"))), QString());
+                                                   zyl::hostUserType(requiredHost()),
+                                                   zyl::hostUserName(requiredHost()), QString());
         });
     };
     auto authorizeByProject = [&](const QString& id) {
@@ -482,7 +483,7 @@ void ctlSimpleLinks::explainRowTools(const QString& parentStatus) {
         const QString fileId = currentCell(QStringLiteral("FILE.FILE_ID"));
         const QString holder = currentCell(QStringLiteral("FILE.LOCKED_BY"));
         const QString file = modUserText::ObjectText(QStringLiteral("FILE"), {fileId});
-        const QString user = zyl::vbText(hostValue(QStringLiteral("UserName")));
+        const QString user = zyl::hostUserName(requiredHost());
         const QString locked = zyl::resText(objSharedRes(), QStringLiteral("MSG_FILE_TOOL_LOCKED"), {file, holder});
         if (!holder.isEmpty()) {
             explained.insert(QStringLiteral("ID_Prop_Lock_File"), locked);
@@ -526,9 +527,9 @@ void ctlSimpleLinks::explainRowTools(const QString& parentStatus) {
 // component reports it (a misspelt comparison would refuse the general administrator).
 bool ctlSimpleLinks::canUnlinkAffectedObject(const QString& strAction, const QString& strAuthor) {
     if (strAction != QLatin1String("UNLINK_AFF_OBJ")) return true;
-    const QString userType = zyl::vbText(hostValue(QStringLiteral("UserType")));
+    const QString userType = zyl::hostUserType(requiredHost());
     return userType == QLatin1String("PROJECT ADMINISTRATOR") || userType == QLatin1String("GENERAL ADMINISTRATOR") ||
-           zyl::vbText(hostValue(QStringLiteral("UserName"))) == strAuthor;
+           zyl::hostUserName(requiredHost()) == strAuthor;
 }
 
 // ---- Parent and row keys -------------------------------------------------------------------

@@ -107,7 +107,7 @@ void clsModSpace::ShowModifications() {
         if (!m_host)
             zyl::vbRaise(zyl::err::ObjectVariableNotSet,
                          QStringLiteral("Object variable or With block variable not set (no Host)"));
-        const QString projectId = zyl::CStr(zyl::GetProperty(m_host.data(), QStringLiteral("ProjectID")));
+        const QString projectId = zyl::hostProjectID(m_host.data());
         const QString fileName = modificationFileName(projectId);
         clsStoreWrapper store;
         if (!zyl::IsArray(store.IGetModificationFile(fileName, true))) {

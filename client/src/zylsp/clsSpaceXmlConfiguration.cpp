@@ -790,7 +790,7 @@ void clsSpaceXmlConfiguration::getKeysValues(QVariant& arrKeys, QObject* KeysVal
         if (!connection.isNull() && host) {
             const QString project = ModGeneral::GetAttributeValue(connection, QStringLiteral("PROJECT_ID"));
             const QString database = ModGeneral::GetAttributeValue(connection, QStringLiteral("DATABASEID"));
-            if (project != zyl::CStr(zyl::GetProperty(host, QStringLiteral("ProjectID"))) ||
+            if (project != zyl::hostProjectID(host) ||
                 database != zyl::CStr(zyl::GetProperty(host, QStringLiteral("DBConnoonection"))))
                 bDifferentConnection = true;
         }

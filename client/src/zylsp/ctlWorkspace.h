@@ -1125,6 +1125,8 @@ protected:
 
 private:
     QVariant hostValue(const char* name);
+    // The workspace's Host; 91 when it has none.
+    QObject* requiredHost() const;
     // The save frame: hourglass; window updates released and the default pointer on every
     // way out; an error shown as the critical-error report of the place.
     void runSave(const QString& place, const std::function<void()>& body);

@@ -3,6 +3,7 @@
 // no server request and reads no file but the one dragged.
 
 #include "ctlWorkspace.h"
+#include "IHostServices.h"
 
 #include "cKeysValues.h"
 #include "ctlMainPane.h"
@@ -214,7 +215,7 @@ bool ctlWorkspace::DroppedDataIsValid(QObject* Data, QObject* TreeExplorer, qint
             cbars->setDisableNoneProject(m_strDisableNoneProject);
 
             // 20: the pair table and the user's rights, for every dragged type.
-            auto* auth = qobject_cast<IAuthorization*>(zyl::toObject(hostValue("Auth")));
+            auto* auth = qobject_cast<IAuthorization*>(zyl::hostAuth(requiredHost()));
             if (!auth) return false;
             const QString userType = UserType();
             for (const QString& type : draggedTypes) {
@@ -259,7 +260,7 @@ bool ctlWorkspace::DroppedDataIsValid(QObject* Data, QObject* TreeExplorer, qint
         if (rows > 1 && iRow >= 1) {
             const QString targetStatus =
                 m_mainPane->getValueFromMainTreeByKey(target + QStringLiteral(".STATUS"), lookup);
-            auto* auth = qobject_cast<IAuthorization*>(zyl::toObject(hostValue("Auth")));
+            auto* auth = qobject_cast<IAuthorization*>(zyl::hostAuth(requiredHost()));
             if (!auth) return false;
             auto* cbars = static_cast<clsCbarsWrapper*>(cbarsWrapper());
             return auth->IAuthorization_IAuthorizeByObject(UserType(), QStringLiteral("LINK_TO_DATASET"), target, lookup,

@@ -4,6 +4,7 @@
 // send it does the ERP component receive the collected values.
 
 #include "ctlWorkspace.h"
+#include "IHostServices.h"
 #include "IRequest.h"
 
 #include "ModGeneral.h"
@@ -141,7 +142,7 @@ void ctlWorkspace::sendToErpByMode(const QString& strMode) {
         QList<QStringList> columns;
         const bool statusTested = type == QLatin1String("ITEM") || type == QLatin1String("MATERIAL") ||
                                   type == QLatin1String("FORMULA");
-        auto* auth = type == QLatin1String("ITEM") ? qobject_cast<IAuthorization*>(zyl::toObject(hostValue("Auth"))) : nullptr;
+        auto* auth = type == QLatin1String("ITEM") ? qobject_cast<IAuthorization*>(zyl::hostAuth(requiredHost())) : nullptr;
         if (type == QLatin1String("ITEM") && !auth)
             zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The host has no authorization component"));
         QObject* request = zyl::toObject(hostValue("objRequest"));

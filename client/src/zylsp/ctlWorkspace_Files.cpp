@@ -5,6 +5,7 @@
 // the program it came from.
 
 #include "ctlWorkspace.h"
+#include "IHostServices.h"
 #include "IHostedComponent.h"
 
 #include "ctlViewerPane.h"
@@ -250,7 +251,7 @@ void ctlWorkspace::m_objFile_ProgEvent(QString& strAction, QString& strFileId, Q
         requireViewer(viewer)->Navigate(strPath);
         VisibleComponent(QStringLiteral("VIEWER"), true);
     } else if (strAction == QLatin1String("EDIT")) {
-        IEditedFiles& edited = zyl::editedFilesOf(hostValue("EditedFiles"));
+        IEditedFiles& edited = zyl::editedFilesOf(zyl::vbObject(zyl::hostEditedFiles(requiredHost())));
         if (!edited.Exists(strFileId)) edited.Add(strFileId);
         RefreshWorkSpace(PROPERTYPANE_REFRESH, rrObjectChanged, QString());
     }

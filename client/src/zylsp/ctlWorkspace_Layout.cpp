@@ -12,6 +12,7 @@
 // Load, ShowMe and MyResize are not called.
 
 #include "ctlWorkspace.h"
+#include "IHostServices.h"
 
 #include "clsSpaceXmlConfiguration.h"
 #include "clsWorkspaceSplitter.h"
@@ -141,7 +142,7 @@ void ctlWorkspace::arrangePanes() {
 void ctlWorkspace::showPanes() {
     try {
         setEnableWorkSpace(false);
-        auto* auth = qobject_cast<IAuthorization*>(zyl::toObject(hostValue("Auth")));
+        auto* auth = qobject_cast<IAuthorization*>(zyl::hostAuth(requiredHost()));
         if (!auth)
             zyl::vbRaise(zyl::err::ObjectVariableNotSet,
                          QStringLiteral("Object variable or With block variable not set (no authorization)"));

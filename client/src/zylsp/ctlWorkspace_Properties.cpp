@@ -22,12 +22,14 @@
 
 namespace zylsp {
 
-QVariant ctlWorkspace::hostValue(const char* name) {
+QObject* ctlWorkspace::requiredHost() const {
     if (!m_objHost)
         throw zyl::VbError(zyl::err::ObjectVariableNotSet,
                            QStringLiteral("Object variable or With block variable not set (the workspace has no Host)"));
-    return zyl::GetProperty(m_objHost.data(), QString::fromLatin1(name));
+    return m_objHost.data();
 }
+
+QVariant ctlWorkspace::hostValue(const char* name) { return zyl::GetProperty(requiredHost(), QString::fromLatin1(name)); }
 
 void ctlWorkspace::setHost(QObject* host) {
     m_objHost = host;
@@ -156,7 +158,7 @@ QString ctlWorkspace::UserType() {
 }
 
 QString ctlWorkspace::ProjectID() {
-    return zyl::CStr(hostValue("ProjectID"));
+    return zyl::hostProjectID(requiredHost());
 }
 
 QString ctlWorkspace::DBConnection() {

@@ -68,7 +68,7 @@ IAuthorization* stateAuthorization(QObject* host) {
     if (!host)
         return nullptr;
     try {
-        return qobject_cast<IAuthorization*>(zyl::toObject(zyl::GetProperty(host, QStringLiteral("Auth"))));
+        return qobject_cast<IAuthorization*>(zyl::hostAuth(host));
     } catch (...) {
         zyl::logSkippedStep(zyl::lcWorkspace(), "Workspace:ToggleMainState", QStringLiteral("the authorization object"));
         return nullptr;
@@ -780,7 +780,7 @@ void ctlWorkspace::enableByAuthorization(const QString& strBar, const QString& s
         // would stand for every tool of the tables).
         if (strBar != QLatin1String("MAIN") && !zyl::IsCollection(tools))
             return;
-        toolStatement(place, [&] { cbars->setZylAuth(zyl::toObject(hostValue("Auth"))); });
+        toolStatement(place, [&] { cbars->setZylAuth(zyl::hostAuth(requiredHost())); });
         cbars->ApplyToolStates(bars, m_vStaticState, strState, stateColumn, tools);
         const int authColumn = modToolTables::columnOf(m_vActionState, QStringLiteral("AUTH_ACTION"));
         if (strState != QLatin1String("MRS")) {

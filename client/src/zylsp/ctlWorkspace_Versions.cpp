@@ -9,6 +9,7 @@
 
 #include "ctlWorkspace.h"
 #include "IHostServices.h"
+#include "IMainProgram.h"
 #include "ICommWrapper.h"
 #include "ObjectAs.h"
 #include "IRequest.h"
@@ -77,7 +78,7 @@ void ctlWorkspace::addWorkspaceToHost(const QString& document) {
     QObject* host = Host();
     if (!host)
         zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The workspace has no Host."));
-    zyl::CallByName(host, QStringLiteral("AddWorkspace"), {document});
+    zyl::objectAs<IWorkspaceOpener>(host, QStringLiteral("the workspace's Host"))->AddWorkspace(document);
 }
 
 // ---- Opening objects in other workspaces ----------------------------------------------------

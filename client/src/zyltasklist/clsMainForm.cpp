@@ -9,6 +9,7 @@
 #include "IPropertyPane.h"
 #include "FlexGrid.h"
 #include "IComm.h"
+#include "IMainProgram.h"
 #include "ICommandBars.h"
 #include "IclsFind.h"
 #include "Logging.h"
@@ -515,7 +516,7 @@ void clsMainForm::openAttachedWorkSpace(const QString& type) {
         const QString eoId = CurrentTaskField(QStringLiteral("EO_USER_TASK.EO_ID"));
         if (!ConfirmPickUp()) return;
         const std::shared_ptr<QObject> app = modTaskList::CreateComponent(QStringLiteral("zyl.Application"));
-        if (zyl::CBool(zyl::CallByName(app.get(), QStringLiteral("IsBusy"))))
+        if (zyl::objectAs<IMainApplication>(app.get(), QStringLiteral("the main program"))->IsBusy())
             // A text for the user, shown as it is (the program's own number for such texts).
             throw zyl::VbError(zyl::err::UserError, modTaskList::ResText(QStringLiteral("MSG_CLOSE_MODAL_FORM")) +
                                                         QLatin1Char(' ') + modTaskList::ResText(QStringLiteral("LBL_ZYL_TITLE")));
@@ -530,11 +531,10 @@ void clsMainForm::openWorkspaceNow(const QString& type, const QString& eoId) {
     mainFormGuard("clsMainForm:openAttachedWorkSpace", [&] {
         const QString objects = QStringLiteral("<OBJECT_TYPE Value ='EO'><KEYS><EO.EO_ID Value ='") + zyl::xmlEncode(eoId) +
                                 QStringLiteral("'/></KEYS></OBJECT_TYPE>");
-        QVariantList args{BuildWorkspaceInfo(type, objects)};
         const std::shared_ptr<QObject> app = modTaskList::CreateComponent(QStringLiteral("zyl.Application"));
-        QObject* manager = zyl::toObject(zyl::GetProperty(app.get(), QStringLiteral("WorkspacesMgr")));
-        if (!manager) zyl::vbRaise(zyl::err::ObjectVariableNotSet);
-        zyl::CallByName(manager, QStringLiteral("AddWorkspace"), args);
+        QObject* manager = zyl::objectAs<IMainApplication>(app.get(), QStringLiteral("the main program"))->WorkspacesMgr();
+        zyl::objectAs<IWorkspaceOpener>(manager, QStringLiteral("the main program's workspace manager"))
+            ->AddWorkspace(BuildWorkspaceInfo(type, objects));
     });
 }
 

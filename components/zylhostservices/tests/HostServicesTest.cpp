@@ -8,6 +8,7 @@
 #include "HostEnvironment.h"
 
 #include "IAuthorization.h"
+#include "IMainProgram.h"
 #include "clsUtils.h"
 
 #include "Automation.h"
@@ -238,21 +239,23 @@ namespace {
 
 // The main program's application object as the task list reaches it: busy or not, with a
 // workspace manager that records what it is asked to open.
-class StandInWorkspacesMgr : public QObject {
+class StandInWorkspacesMgr : public QObject, public IWorkspaceOpener {
     Q_OBJECT
+    Q_INTERFACES(IWorkspaceOpener)
 public:
     QStringList opened;
-    Q_INVOKABLE void AddWorkspace(const QString& info) { opened << info; }
+    void AddWorkspace(const QString& info) override { opened << info; }
 };
 
-class StandInApplication : public QObject {
+class StandInApplication : public QObject, public IMainApplication {
     Q_OBJECT
+    Q_INTERFACES(IMainApplication)
     Q_PROPERTY(QObject* WorkspacesMgr READ WorkspacesMgr)
 public:
     static inline bool busy = false;
     static inline StandInWorkspacesMgr* manager = nullptr;
-    QObject* WorkspacesMgr() const { return manager; }
-    Q_INVOKABLE bool IsBusy() const { return busy; }
+    QObject* WorkspacesMgr() const override { return manager; }
+    bool IsBusy() override { return busy; }
 };
 
 }  // namespace
@@ -261,6 +264,7 @@ public:
 // is busy or cannot be reached, the caller gets a sentence and nothing opens.
 TEST(HostServices, AddWorkspaceOpensInTheMainProgramOrSaysWhyNot) {
     std::shared_ptr<QObject> host = newHostServices();
+    IWorkspaceOpener* opener = zyl::objectAs<IWorkspaceOpener>(host.get());
     const QString info = "<ZYL_WORKSPACE_INFO><TYPE>ITEM COLLECTION</TYPE></ZYL_WORKSPACE_INFO>";
     StandInWorkspacesMgr manager;
     StandInApplication::manager = &manager;
@@ -275,12 +279,12 @@ TEST(HostServices, AddWorkspaceOpensInTheMainProgramOrSaysWhyNot) {
         zyl::unregisterComponent("zyl.Application");
         if (c.registered) zyl::registerComponent("zyl.Application", [] { return std::make_shared<StandInApplication>(); });
         if (!*c.said) {
-            EXPECT_NO_THROW(zyl::CallByName(host.get(), "AddWorkspace", QVariantList{info}));
+            EXPECT_NO_THROW(opener->AddWorkspace(info));
             EXPECT_EQ(manager.opened, QStringList{info});
             continue;
         }
         try {
-            zyl::CallByName(host.get(), "AddWorkspace", QVariantList{info});
+            opener->AddWorkspace(info);
             ADD_FAILURE() << "no error";
         } catch (const zyl::VbError& e) {
             EXPECT_EQ(e.number(), zyl::err::UserError);

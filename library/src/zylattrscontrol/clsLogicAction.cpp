@@ -254,7 +254,7 @@ QString clsLogicAction::resourceText(const QString& key, const QVariantList& arg
 QString clsLogicAction::projectId() const {
     QObject* host = controlOf(m_control.data()).Host();
     if (!host) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The control has no host"));
-    return zyl::vbText(zyl::GetProperty(host, QStringLiteral("ProjectID")));
+    return zyl::hostProjectID(host);
 }
 
 void clsLogicAction::ServerError(clsResponse& objResponse) {

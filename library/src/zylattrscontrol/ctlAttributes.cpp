@@ -239,10 +239,11 @@ void ctlAttributes::BuildToolbar() {
         const QString file = modEnvironment::GetFolderPath(QStringLiteral("SETTINGS_DIR")) + fileNode.text();
         const QString barName = getToolBarName();
         // 3.-4. What the user may not do, and the host's valid commands.
-        QObject* auth = zyl::toObject(hostMember("Auth"));
+        QObject* host = Host();
+        QObject* auth = host ? zyl::hostAuth(host) : nullptr;
         if (!auth) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The host has no authorization"));
         IAuthorization& rules = zyl::requireInterface<IAuthorization>(auth, "the authorization");
-        const QVariant removeActions = rules.IAuthorization_getRemoveActionByUser(hostMember("UserType"));
+        const QVariant removeActions = rules.IAuthorization_getRemoveActionByUser(zyl::hostUserType(host));
         const QString validCommands = zyl::vbText(GetParamValue(QStringLiteral("VALID_COMMANDS")));
         // The tool-bar control, made once per control.
         if (!m_toolBars) {
@@ -258,7 +259,7 @@ void ctlAttributes::BuildToolbar() {
         QObject* cbars = Cbars();
         ITabCommandBars& bars = zyl::tabCommandBars(cbars);
         bars.setZylAuth(auth);
-        bars.setNoneProject(zyl::Trim(zyl::vbText(hostMember("ProjectID"))).isEmpty());
+        bars.setNoneProject(host ? zyl::Trim(zyl::hostProjectID(host)).isEmpty() : true);
         bars.setDisableNoneProject(rules.IAuthorization_getActionsNoneProject(m_objectType));
         // 6.-7. Build, then the empty state.
         zyl::tabCommandBars(cbars).BuildToolBar(file, m_toolBars.get(), barName, zyl::vbText(removeActions), zyl::vbMissing(),

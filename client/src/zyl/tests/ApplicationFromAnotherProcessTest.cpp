@@ -27,6 +27,8 @@
 
 #include "Automation.h"
 #include "Dispatch.h"
+#include "IMainProgram.h"
+#include "ObjectAs.h"
 #include "Variant.h"
 #include "VbError.h"
 #include "remote/RemoteBus.h"
@@ -199,24 +201,25 @@ TEST_F(ApplicationFromAnotherProcessTest, CreatedOverTheBusItIsIdleAndItsHostAns
     EXPECT_EQ(m_program.state(), QProcess::Running) << "the program ended while its objects are held";
 }
 
-// The workspace manager reached over the bus opens a workspace in a shown window, and the
-// program stays idle (no box was left open in it).
+// The workspace manager reached over the bus, as the task list reaches it (the application
+// object and its manager through their typed proxies), opens a workspace in a shown window, and
+// the program stays idle (no box was left open in it).
 TEST_F(ApplicationFromAnotherProcessTest, AddWorkspaceOverTheBusOpensAShownWindow) {
     loginHere();
     startProgram();
     try {
-        QObject* application = create();
-        const QVariant manager = zyl::GetProperty(application, QStringLiteral("WorkspacesMgr"));
-        ASSERT_TRUE(zyl::toObject(manager));
-        zyl::CallByName(manager, QStringLiteral("AddWorkspace"),
-                        QVariantList{QStringLiteral("<ZYL_WORKSPACE_INFO><TYPE>XPROC_SPACE</TYPE><FILENAME>plan.zylitm</FILENAME>"
-                                        "</ZYL_WORKSPACE_INFO>")});
+        IMainApplication* application = zyl::objectAs<IMainApplication>(create());
+        EXPECT_FALSE(application->IsBusy());
+        QObject* manager = application->WorkspacesMgr();
+        ASSERT_TRUE(manager);
+        zyl::objectAs<IWorkspaceOpener>(manager)->AddWorkspace(
+            QStringLiteral("<ZYL_WORKSPACE_INFO><TYPE>XPROC_SPACE</TYPE><FILENAME>plan.zylitm</FILENAME></ZYL_WORKSPACE_INFO>"));
         EXPECT_EQ(zyl::GetProperty(manager, QStringLiteral("SpaceCounter")).toInt(), 1);
         const QVariant control = zyl::GetProperty(manager, QStringLiteral("ActiveSpace"));
         ASSERT_TRUE(zyl::toObject(control)) << "no workspace was opened";
         EXPECT_EQ(zyl::vbText(zyl::GetProperty(control, QStringLiteral("SpaceType"))), "XPROC_SPACE");
         EXPECT_TRUE(zyl::CBool(zyl::CallByName(control, QStringLiteral("ShownInWindow"))));
-        EXPECT_FALSE(zyl::CBool(zyl::CallByName(application, QStringLiteral("IsBusy"))));
+        EXPECT_FALSE(application->IsBusy());
     } catch (const zyl::VbError& e) {
         ADD_FAILURE() << e.number() << " " << e.description().toStdString();
     }

@@ -5,6 +5,7 @@
 // and the whole start-up with the status bar against the loopback PDM server.
 
 #include "FrmMain.h"
+#include "IMainProgram.h"
 #include "ExpectedCriticalError.h"
 #include "MainFrame.h"
 #include "ModGeneralMain.h"
@@ -739,9 +740,10 @@ TEST_F(WindowListTest, TheWindowMenuListsTheOpenWorkspaces) {
 
 // A task list in place of the task-list program's object: it records the calls, keeps the
 // loaded and shown flags, can fail its load, and raises its progress codes on demand.
-class FakeTaskList : public QObject {
+class FakeTaskList : public QObject, public ITaskList {
     Q_OBJECT
-    Q_PROPERTY(bool isFormLoaded MEMBER formLoaded)
+    Q_INTERFACES(ITaskList)
+    Q_PROPERTY(bool isFormLoaded READ isFormLoaded)
     Q_PROPERTY(qint32 hWnd MEMBER windowId)
 public:
     static QList<QPointer<FakeTaskList>>& made() {
@@ -757,19 +759,20 @@ public:
         });
     }
 
-    Q_INVOKABLE void load() {
+    Q_INVOKABLE void load() override {
         calls << "load";
         if (failLoad) throw zyl::VbError(429, QStringLiteral("the task list cannot load"));
     }
-    Q_INVOKABLE void Refresh() { calls << "Refresh"; }
-    Q_INVOKABLE void Visible(bool visible) {
+    Q_INVOKABLE void Refresh() override { calls << "Refresh"; }
+    Q_INVOKABLE void Visible(bool visible) override {
         calls << QStringLiteral("Visible(%1)").arg(visible);
         formLoaded = visible;
     }
-    Q_INVOKABLE void BringToFront() { calls << "BringToFront"; }
-    Q_INVOKABLE qint16 TasksCount() { return count; }
+    bool isFormLoaded() const override { return formLoaded; }
+    Q_INVOKABLE void BringToFront() override { calls << "BringToFront"; }
+    Q_INVOKABLE qint16 TasksCount() override { return count; }
     Q_INVOKABLE QString TaskProject() { return project; }
-    Q_INVOKABLE void CloseMe() { calls << "CloseMe"; }
+    Q_INVOKABLE void CloseMe() override { calls << "CloseMe"; }
     void raise(qint32 code) { emit IPrograssEvent(code); }
 
     QStringList calls;

@@ -67,7 +67,7 @@ void vsPicture(QWidget* dialog, const char* name) {
 class VsRecordingHost : public clsHostServices {
     Q_OBJECT
 public:
-    Q_INVOKABLE void AddWorkspace(const QString& strWorkspaceInfo) { opened << strWorkspaceInfo; }
+    Q_INVOKABLE void AddWorkspace(const QString& strWorkspaceInfo) override { opened << strWorkspaceInfo; }
     QStringList opened;
 };
 

@@ -6,6 +6,7 @@
 #include "Automation.h"
 #include "FlexGrid.h"
 #include "FlexGridConstants.h"
+#include "IMainProgram.h"
 #include "TaskListCodes.h"
 #include "TaskListTestSupport.h"
 #include "ExpectedCriticalError.h"
@@ -37,15 +38,17 @@ namespace {
 
 // The main program's automation object as the window uses it: busy or not, and the
 // workspace-info texts it was handed.
-class WindowTestWorkspaces : public QObject {
+class WindowTestWorkspaces : public QObject, public IWorkspaceOpener {
     Q_OBJECT
+    Q_INTERFACES(IWorkspaceOpener)
 public:
     QStringList opened;
-    Q_INVOKABLE void AddWorkspace(const QString& strWorkspaceInfo) { opened << strWorkspaceInfo; }
+    void AddWorkspace(const QString& strWorkspaceInfo) override { opened << strWorkspaceInfo; }
 };
 
-class WindowTestApplication : public QObject {
+class WindowTestApplication : public QObject, public IMainApplication {
     Q_OBJECT
+    Q_INTERFACES(IMainApplication)
     Q_PROPERTY(QObject* WorkspacesMgr READ WorkspacesMgr)
 public:
     static WindowTestWorkspaces& workspaces() {
@@ -56,8 +59,8 @@ public:
         static bool b = false;
         return b;
     }
-    Q_INVOKABLE bool IsBusy() { return busy(); }
-    QObject* WorkspacesMgr() const { return &workspaces(); }
+    bool IsBusy() override { return busy(); }
+    QObject* WorkspacesMgr() const override { return &workspaces(); }
 };
 
 // Closes any pop-up menu as soon as it shows, so a right click never waits for a person.

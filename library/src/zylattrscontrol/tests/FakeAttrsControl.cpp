@@ -32,12 +32,14 @@ QStringList RecordingAttrsComm::methods() const {
 }
 
 FakeAttrsControl::FakeAttrsControl()
-    : m_comm(std::make_unique<RecordingAttrsComm>()), m_resource(std::make_unique<clsSharedRes>()) {}
+    : m_comm(std::make_unique<RecordingAttrsComm>()), m_resource(std::make_unique<clsSharedRes>()) {
+    supportGrouping = true;
+}
 
 FakeAttrsControl::~FakeAttrsControl() = default;
 
 void FakeAttrsControl::setarrGridData(const QVariant& value) {
-    m_gridData = value;
+    gridData = value;
     if (!origGridData.isValid()) origGridData = value;
 }
 
@@ -45,8 +47,8 @@ QObject* FakeAttrsControl::Comm() { return withoutComm ? nullptr : m_comm.get();
 QObject* FakeAttrsControl::Resource() { return m_resource.get(); }
 
 void FakeAttrsControl::AddToBuffer(const QString& strKey, const QVariant& varValue) {
-    if (m_buffer.Exists(strKey)) m_buffer.Remove(strKey);
-    m_buffer.Add(varValue, strKey);
+    if (buffer.Exists(strKey)) buffer.Remove(strKey);
+    buffer.Add(varValue, strKey);
 }
 
 QVariant FakeAttrsControl::GetParamValue(const QString& strKey) {
@@ -80,7 +82,7 @@ QString FakeAttrsControl::GetAttributeProperty(const QString& strName, const QSt
 QObject* FakeAttrsControl::lastResponse() const { return zyl::toObject(lastActionResponse); }
 
 QVariant FakeAttrsControl::bufferValue(const QString& key) const {
-    return m_buffer.Exists(key) ? m_buffer.item(key) : QVariant();
+    return buffer.Exists(key) ? buffer.item(key) : QVariant();
 }
 
 }  // namespace attrstest

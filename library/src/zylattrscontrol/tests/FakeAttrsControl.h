@@ -1,7 +1,8 @@
 #pragma once
 // A small fake of the attributes control: the members of IAttributesControl that the
-// attributes service and the logic action read and write, as plain stores. The buffer and the
-// parameters are keyed collections; the host is a fake with the current project.
+// attributes service and the logic action read and write, as the stand-in's plain stores, with
+// a grid, a grid class, resource texts and a recording communication wrapper of its own. The
+// buffer and the parameters are keyed collections; the host is a fake with the current project.
 
 #include "Collection.h"
 #include "FlexGridModel.h"
@@ -9,6 +10,7 @@
 
 #include "Variant.h"
 
+#include "AttributesControlStandIn.h"
 #include "IAttributesControl.h"
 #include "ICommWrapper.h"
 
@@ -57,7 +59,7 @@ public:
     QString userName = QStringLiteral("anna");
 };
 
-class FakeAttrsControl : public QObject, public IAttributesControl {
+class FakeAttrsControl : public QObject, public zyltest::AttributesControlStandIn {
     Q_OBJECT
     Q_INTERFACES(IAttributesControl)
     Q_PROPERTY(QString ObjectType MEMBER objectType)
@@ -84,38 +86,14 @@ public:
     FakeAttrsControl();
     ~FakeAttrsControl() override;
 
-    // The members the attributes service and the logic action use, as plain stores.
-    QString ObjectType() const override { return objectType; }
-    int ObjectState() const override { return objectState; }
-    QString ModeUI() const override { return modeUI; }
-    bool SupportGrouping() const override { return supportGrouping; }
-    QString DefaultID() const override { return defaultId; }
-    QVariant ObjectKeys() const override { return objectKeys; }
-    void setObjectKeys(const QVariant& value) override { objectKeys = value; }
-    QVariant ObjectValues() const override { return objectValues; }
-    void setObjectValues(const QVariant& value) override { objectValues = value; }
-    QString InvokeRequest() const override { return invokeRequest; }
-    void setInvokeRequest(const QString& value) override { invokeRequest = value; }
-    bool isUpdated() const override { return updated; }
-    void setisUpdated(bool value) override { updated = value; }
-    QVariant LastActionResponse() const override { return lastActionResponse; }
-    void setLastActionResponse(const QVariant& value) override { lastActionResponse = value; }
-    zyl::Collection Params() const override { return params; }
-    void setParams(const zyl::Collection& value) override { params = value; }
+    // What the attributes service and the logic action use beyond the stand-in's stores.
     // Written, the rows are shown; the first write is also kept as the unedited rows.
-    QVariant arrGridData() override { return m_gridData; }
     void setarrGridData(const QVariant& value) override;
-    QVariant arrOrigGridData() const override { return origGridData; }
-    void setarrOrigGridData(const QVariant& value) override { origGridData = value; }
     QObject* Comm() override;
-    void setComm(QObject*) override {}
     QObject* Host() override { return &host; }
-    void setHost(QObject*) override {}
     QObject* Resource() override;
     QObject* Grid() const override { return const_cast<zyl::FlexGridModel*>(&grid); }
     QObject* AttributesGrid() const override { return const_cast<clsAttributesGrid*>(&attributesGrid); }
-    zyl::Collection Buffer() const override { return m_buffer; }
-    void setBuffer(const zyl::Collection& value) override { m_buffer = value; }
 
     Q_INVOKABLE void AddToBuffer(const QString& strKey, const QVariant& varValue) override;
     Q_INVOKABLE QVariant GetParamValue(const QString& strKey) override;
@@ -133,44 +111,17 @@ public:
     Q_INVOKABLE void setValuesFromArray(const QString& strObjectType, const QString& strTemplate) override;
     int setValuesCalls = 0;
 
-    // The editor's own steps are not the fake's: they answer as an empty control would.
-    void Init(const QVariant&) override {}
-    void CloseMe() override {}
-    bool Load(const QString&, int, const QVariant&, const QVariant&, const QString&, bool, bool, bool) override {
-        return false;
-    }
-    bool DisplayObject() override { return false; }
-    bool CreateObject() override { return false; }
-    bool UpdateObject() override { return false; }
-    bool ValidateFields() override { return true; }
-    bool CheckMandatory(QString&) override { return true; }
-    bool HasUnsavedChanges() const override { return false; }
-
     RecordingAttrsComm& comm() { return *m_comm; }
     // The response object the control holds (null when none).
     QObject* lastResponse() const;
     QVariant bufferValue(const QString& key) const;
 
-    QString objectType;
-    int objectState = 2;
-    QString modeUI = QStringLiteral("UI_ENABLED_UPDATE");
-    bool supportGrouping = true;
-    QVariant origGridData;
-    QString invokeRequest;
-    QVariant objectKeys;
-    QVariant objectValues;
-    bool updated = false;
-    QVariant lastActionResponse;
-    zyl::Collection params;
     FakeAttrsHost host;
     zyl::FlexGridModel grid;          // the control's grid
     clsAttributesGrid attributesGrid;  // the control's grid class
     bool withoutComm = false;  // Comm answers Nothing
-    QString defaultId;
 
 private:
-    QVariant m_gridData;
-    zyl::Collection m_buffer;
     std::unique_ptr<RecordingAttrsComm> m_comm;
     std::unique_ptr<clsSharedRes> m_resource;
 };
