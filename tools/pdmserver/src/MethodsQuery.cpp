@@ -58,8 +58,22 @@ void sortLinkedByKey(QList<Linked>& rows) {
 
 namespace {
 
+// The line's find number as stored, by its place among the link's attributes (found once per
+// link definition and thread: a tree asks it of every line).
+const QString& findNumberText(const LinkRow& link) {
+    static const QString none;
+    thread_local const LinkDef* def = nullptr;
+    thread_local int at = -1;
+    if (!link.def) return none;
+    if (def != link.def) {
+        at = link.def->attrIndex(QStringLiteral("FIND_NO"));
+        def = link.def;
+    }
+    return at >= 0 && at < link.attrs.size() ? link.attrs.at(at) : none;
+}
+
 double findNumber(const Linked& l) {
-    const QString text = l.link.attr(QStringLiteral("FIND_NO"));
+    const QString& text = findNumberText(l.link);
     // Whole numbers of a few digits (nearly every find number) without the general parser.
     if (!text.isEmpty() && text.size() <= 9) {
         int n = 0;
@@ -241,13 +255,40 @@ struct TreeBuilder {
     // quarter of the server's time for every level of 100,000 rows; the read of the parents scans the link
     // table's index once, so it is made only when the tree has read a good share of that table's
     // size in lines (a few levels of a small structure in a large database never make it).
-    // The parents are held as the hashes of their type and first key: a collision says "may have"
-    // of a child that has none, which then reads its (no) children; a set of the texts compared
-    // a few stored keys a look-up, each a cache miss: 7 % of the time at a million rows.
+    // The parents are held as two bits each of a bit set 64 times their number, set from the hash
+    // of their type and first key: a child whose both bits are set "may have" lines, which for a
+    // child that has none (some 1 in 1,000) only means reading its (no) children. A set of the
+    // texts compared a few stored keys a look-up, and a hash set of the hashes took two cache
+    // misses a look-up (6 % of the server's time at a million rows, 4 % with the bit set, which
+    // is 512 KB for the 62,000 parents of a million rows).
     static constexpr int kFlaggedRowsFirst = 4096;
     int flaggedRows = 0;
     qint64 storedLines = -1;  // the link table's largest line id: its size, near enough
-    std::optional<QSet<size_t>> storedParents;
+    struct ParentBits {
+        std::vector<quint64> words;
+        int shift = 64;  // a hash's top bits pick a bit: 64 minus the set's size in bits, as a power of two
+        // The two bits of a hash: its top bits, and the top bits of it mixed once more.
+        std::pair<size_t, size_t> bits(size_t hash) const {
+            const quint64 h = quint64(hash);
+            return {size_t(h >> shift), size_t((h * 0x9E3779B97F4A7C15ull) >> shift)};
+        }
+        void build(const std::vector<size_t>& hashes) {
+            int log2 = 16;
+            while (log2 < 40 && (quint64(1) << log2) < quint64(hashes.size()) * 64) ++log2;
+            shift = 64 - log2;
+            words.assign(size_t(1) << (log2 - 6), 0);
+            for (const size_t hash : hashes) {
+                const auto [a, b] = bits(hash);
+                words[a >> 6] |= quint64(1) << (a & 63);
+                words[b >> 6] |= quint64(1) << (b & 63);
+            }
+        }
+        bool mayContain(size_t hash) const {
+            const auto [a, b] = bits(hash);
+            return (words[a >> 6] >> (a & 63) & 1) && (words[b >> 6] >> (b & 63) & 1);
+        }
+    };
+    std::optional<ParentBits> storedParents;
     static size_t parentHash(QStringView type, QStringView key) { return qHashMulti(0, type, key); }
     bool storedParentsRead() {
         if (storedParents) return true;
@@ -269,13 +310,15 @@ struct TreeBuilder {
             QStringLiteral("SELECT DISTINCT \"FROM_TYPE\",\"FROM_K1\" FROM %1").arg(quoteIdent(structure.table)));
         QByteArray typeUtf8;
         QString type;
+        std::vector<size_t> hashes;
         while (st.step()) {
             if (st.utf8(0) != QByteArrayView(typeUtf8)) {
                 typeUtf8 = st.utf8(0).toByteArray();
                 type = QString::fromUtf8(typeUtf8);
             }
-            storedParents->insert(parentHash(type, QString::fromUtf8(st.utf8(1))));
+            hashes.push_back(parentHash(type, QString::fromUtf8(st.utf8(1))));
         }
+        storedParents->build(hashes);
         return true;
     }
     // A large tree (the one that reads the stored parents) runs with a page cache of up to 256 MB
@@ -296,7 +339,7 @@ struct TreeBuilder {
         }
     }
     bool mayHaveLines(const ObjRow& child) const {
-        return storedParents->contains(parentHash(child.type->name, child.values.isEmpty() ? QStringView() : child.values.first()));
+        return storedParents->mayContain(parentHash(child.type->name, child.values.isEmpty() ? QStringView() : child.values.first()));
     }
 
     // The children of an order: its attachments, each link's rows in key order.
@@ -331,7 +374,8 @@ struct TreeBuilder {
     bool expands(int level) const { return (levels == 0 || level < levels - 1) && level < kMaxTreeDepth; }
 
     bool isAncestor(const ObjRow& row) const {
-        const QString key = row.key(0);
+        static const QString none;
+        const QString& key = row.values.isEmpty() ? none : row.values.first();
         for (const Ancestor& a : ancestors)
             if (a.key == key && (a.type == row.type || a.type->name == row.type->name)) return true;
         return false;
