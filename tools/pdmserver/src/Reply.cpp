@@ -5,9 +5,7 @@
 
 #include <QSet>
 
-#include <algorithm>
 #include <array>
-#include <mutex>
 
 #include <cstdint>
 #include <cstring>
@@ -125,53 +123,6 @@ void adviseHugePages(char* data, qsizetype size) {
     (void)size;
 #endif
 }
-// The 16 MB chunks of the large replies that have gone, kept for the next large reply: a chunk
-// given back to the system had to be faulted in and zeroed anew by the next reply (the tree of
-// every level of 100,000 rows: 4 % of the server's time, 0.2 % with the chunks kept; the heap's
-// own settings keep at most 64 MB, main.cpp). The chunks of a reply being sent are held from
-// the moment it is spliced; one is taken again once nothing else holds it (the socket has sent
-// it). At most kKeptBytes are kept, the client's own limit of a reply.
-class ChunkPool {
-public:
-    static constexpr qsizetype kKeptBytes = qsizetype(384) << 20;
-
-    static ChunkPool& instance() {
-        static ChunkPool pool;
-        return pool;
-    }
-    // An empty chunk of at least `capacity` bytes: a kept one that nothing else holds, or none
-    // (a null text) when there is no such chunk.
-    QByteArray take(qsizetype capacity) {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        for (qsizetype i = 0; i < m_chunks.size(); ++i) {
-            QByteArray& chunk = m_chunks[i];
-            if (!chunk.isDetached() || chunk.capacity() < capacity) continue;
-            QByteArray taken = std::move(chunk);
-            m_chunks.removeAt(i);
-            m_bytes -= taken.capacity();
-            taken.resize(0);  // keeps its memory
-            return taken;
-        }
-        return QByteArray();
-    }
-    // Holds the chunks of a reply being sent (each once), as far as kKeptBytes allow.
-    void keep(const QList<QByteArray>& chunks) {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        for (const QByteArray& chunk : chunks) {
-            if (m_bytes + chunk.capacity() > kKeptBytes) return;
-            const bool held = std::any_of(m_chunks.cbegin(), m_chunks.cend(),
-                                          [&chunk](const QByteArray& c) { return c.constData() == chunk.constData(); });
-            if (held) continue;
-            m_chunks << chunk;
-            m_bytes += chunk.capacity();
-        }
-    }
-
-private:
-    std::mutex m_mutex;
-    QList<QByteArray> m_chunks;
-    qsizetype m_bytes = 0;
-};
 }  // namespace
 
 void ReplyBudget::charge(qint64 bytes) {
@@ -204,13 +155,10 @@ QByteArray& ReplyBudget::appendTo(int index) {
     const qsizetype full = chunks.size() > 1 ? kChunk : kFirstChunk;
     if (chunks.isEmpty() || chunks.last().size() >= full) {
         const qsizetype size = chunks.isEmpty() ? kFirstChunk : kChunk;
+        chunks.emplaceBack();
         // Room for the rows that begin before the chunk is full.
-        const qsizetype room = size + size / 4;
-        chunks.emplaceBack(chunks.isEmpty() ? QByteArray() : ChunkPool::instance().take(room));
-        if (chunks.last().capacity() < room) {
-            chunks.last().reserve(room);
-            if (chunks.size() > 1) adviseHugePages(chunks.last().data(), chunks.last().capacity());
-        }
+        chunks.last().reserve(size + size / 4);
+        if (chunks.size() > 1) adviseHugePages(chunks.last().data(), chunks.last().capacity());
     }
     return chunks.last();
 }
@@ -226,12 +174,9 @@ QList<QByteArray> ReplyBudget::splice(const QByteArray& serialised) const {
         if (end < 0) break;
         const int index = serialised.mid(at + marker.size(), end - at - marker.size()).trimmed().toInt();
         if (at > from) out << serialised.mid(from, at - from);
-        if (index >= 0 && size_t(index) < m_parts.size()) {
-            const QList<QByteArray>& chunks = m_parts[size_t(index)];
-            for (const QByteArray& c : chunks)
+        if (index >= 0 && size_t(index) < m_parts.size())
+            for (const QByteArray& c : m_parts[size_t(index)])
                 if (!c.isEmpty()) out << c;
-            if (chunks.size() > 1) ChunkPool::instance().keep(chunks.mid(1));  // the 16 MB ones
-        }
         from = end + 2;
         at = serialised.indexOf(marker, from);
     }
@@ -363,9 +308,7 @@ void RowsetWriter::writeRow(qsizetype count, ValueAt valueAt) {
         qsizetype room = 16;
         for (int i = 0; i < m_names.size(); ++i)
             room += m_names[i].size() + 4 + (i < count ? valueAt(i).size() * kMaxAttributeBytesPerChar : 0);
-        // The text's own room (a chunk's) nearly always holds the row: it is cut to its length
-        // once, when written.
-        if (out.capacity() - before < room) out.reserve(before + room);
+        out.resize(before + room);
         char* const start = out.data() + before;
         char* to = start;
         const auto put = [&to](const char* text, size_t size) {

@@ -179,35 +179,6 @@ TEST(ReplyWriter, ALargeReplyLeavesInPiecesThatMakeTheWholeReply) {
     EXPECT_LT(largest, qint64(17) << 20);
 }
 
-// The 16 MB chunks of a reply that has been sent are taken again by the next large reply: never
-// while the reply is still held (being sent), and each taken again starts empty.
-TEST(ReplyWriter, AReplyStillHeldKeepsItsChunksAndTheNextTakesThemEmpty) {
-    const auto build = [](const QString& prefix) {
-        pdm::ReplyDocument reply;
-        pdm::ReplyBudget budget(qint64(1) << 30);
-        const pdm::ReplyBudget::Scope scope(budget);
-        pugi::xml_node deResult = reply.addMethodResponse(QStringLiteral("1"), "SelkoQuery");
-        pdm::RowsetWriter writer(deResult, {"ITEM.ITEM_KEY", "ITEM.ITEM_NAME"});
-        for (int i = 0; i < 300000; ++i)
-            writer.addRow({QStringLiteral("%1-%2").arg(prefix).arg(i), QStringLiteral("Part %1 of the pump's housing").arg(i)});
-        reply.finishMethodResponse(deResult, "OK", {});
-        return reply.serialiseParts();
-    };
-    QList<QByteArray> first = build(QStringLiteral("P"));
-    ASSERT_GT(first.size(), 2);  // beyond a chunk of 16 MB
-    const QByteArray firstText = pdm::joined(first);
-    const QByteArray firstCopy(firstText.constData(), firstText.size());
-    const QByteArray second = pdm::joined(build(QStringLiteral("Q")));
-    EXPECT_EQ(pdm::joined(first), firstCopy);  // held, untouched by the second reply
-    EXPECT_TRUE(second.contains("ITEM.ITEM_KEY=\"Q-299999\""));
-    EXPECT_FALSE(second.contains("ITEM.ITEM_KEY=\"P-"));
-    first.clear();
-    // The third reply of the same size: no row of the replies before in its chunks.
-    QByteArray expected = second;
-    expected.replace("ITEM.ITEM_KEY=\"Q-", "ITEM.ITEM_KEY=\"R-");
-    EXPECT_EQ(pdm::joined(build(QStringLiteral("R"))), expected);
-}
-
 TEST(ReplyWriter, RowsBeyondTheBudgetAreRefused) {
     pdm::ReplyDocument reply;
     pdm::ReplyBudget budget(2000);
