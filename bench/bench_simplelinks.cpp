@@ -32,6 +32,7 @@
 
 #include "Dialogs.h"
 #include "FlexGrid.h"
+#include "ICommandBars.h"
 #include "xml/XmlDocument.h"
 
 #include "BenchRun.h"
@@ -201,6 +202,14 @@ void BM_SetToolbarState100(benchmark::State& state) {
         if (i % 2) actions += QLatin1Char('<') + id + QLatin1Char('>') + row + QStringLiteral("<AUTH_ACTION>UPDATE</AUTH_ACTION></") + id + QLatin1Char('>');
         else statics += QLatin1Char('<') + id + QLatin1Char('>') + row + QStringLiteral("</") + id + QLatin1Char('>');
     }
+    // The pop-up menus an item tab opens (the column header's, its rows' under an order and
+    // elsewhere) are on every shipped bar file of the tab; the build refuses a file without them,
+    // and the bar would stay empty.
+    QString menus;
+    for (const char* menu : {"ID_Prop_PopUp_Grid_Header_Right_Click", "ID_Prop_PopUp_Attached_Item", "ID_Prop_PopUp_Item"}) {
+        tools += QStringLiteral("<TOOL ID=\"%1\" TYPE=\"MENU\" CAPTION=\"%1\"/>").arg(QLatin1String(menu));
+        menus += QStringLiteral("<MENU ID=\"%1\"><ITEM ID=\"ID_Bench_0\"/></MENU>").arg(QLatin1String(menu));
+    }
     const QString file = zyltest::LibraryHost::folder(QStringLiteral("SETTINGS_DIR")) + QStringLiteral("mnuBench100.xml");
     QFile out(file);
     if (!out.open(QIODevice::WriteOnly)) {
@@ -208,12 +217,18 @@ void BM_SetToolbarState100(benchmark::State& state) {
         return;
     }
     out.write((QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><COMMANDBARS VERSION=\"1\"><TOOLS>") + tools +
-               QStringLiteral("</TOOLS><TOOLBAR NAME=\"BENCH\">") + items + QStringLiteral("</TOOLBAR><STATIC_STATE>") +
+               QStringLiteral("</TOOLS><TOOLBAR NAME=\"BENCH\">") + items + QStringLiteral("</TOOLBAR>") + menus +
+               QStringLiteral("<STATIC_STATE>") +
                statics + QStringLiteral("</STATIC_STATE><ACTION_STATE>") + actions +
                QStringLiteral("</ACTION_STATE><ACTION_MAPPING></ACTION_MAPPING></COMMANDBARS>"))
                   .toUtf8());
     out.close();
     BenchTab t(QStringLiteral("mnuBench100.xml"), QStringLiteral("BENCH"));
+    auto* bar = qobject_cast<IActiveToolBars*>(t.tab->toolBarControl());
+    if (!bar || !bar->allTools()->Exists(QStringLiteral("ID_Bench_99"))) {
+        state.SkipWithError("the tab built no bar of the 100 tools");
+        return;
+    }
     t.tab->FillGrid(QStringLiteral("<xml><rs:data><z:row ITEM.ITEM_KEY=\"P-1\" ITEM.REVISION=\"A\"/></rs:data></xml>"));
     t.tab->grid()->setRow(1);
     t.tab->grid()->setIsSelected(1, true);

@@ -7,8 +7,10 @@
 #include "ctlWorkspace.h"
 
 #include "clsAddinManager.h"
+#include "clsSharedRes.h"
 #include "clsWorkspaceMgr.h"
 #include "frmSpace.h"
+#include "modEnvironment.h"
 #include "modGlobals.h"
 
 #include "ModGeneral.h"
@@ -74,6 +76,12 @@ struct WorkspaceManagerWindow {
         zyl::registerComponent(QStringLiteral("zylsp.ctlWorkspace"),
                                [] { return std::static_pointer_cast<QObject>(std::make_shared<zylsp::ctlWorkspace>()); });
         ModGeneral::SetSharedRes(nullptr);
+        // The program's texts, read from the per-user tree before the add-ins as the program
+        // reads them at its start: the add-ins' commands take their captions from them, and a
+        // workspace window its loading label.
+        auto texts = std::make_shared<clsSharedRes>();
+        texts->LoadResFile(modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR")) + QStringLiteral("zylres.xml"));
+        modGlobals::SetSharedRes(texts);
         modGlobals::Session() = {user, QStringLiteral("DESIGNER"), project, QStringLiteral("Bench"), QStringLiteral("local"),
                                  QStringLiteral("1")};
         addins.Load();
@@ -94,6 +102,7 @@ struct WorkspaceManagerWindow {
         manager.reset();
         modGlobals::SetMainWindow(nullptr);
         modGlobals::Session() = {};
+        modGlobals::SetSharedRes(nullptr);
         ModGeneral::SetSharedRes(nullptr);
     }
 

@@ -12,10 +12,14 @@
 #include "Dialogs.h"
 #include "Dispatch.h"
 #include "Variant.h"
+#include "xml/XmlDocument.h"
+#include "xml/XmlNodeList.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaClassInfo>
 #include <QRegularExpression>
 
@@ -673,6 +677,44 @@ TEST(SimpleLinksToolBars, EveryToolNamingATabOperationIsInTheActionTable) {
         if (operations.contains(action) && !text.contains(row) && !unmapped.contains(action)) unmapped << action;
     }
     EXPECT_TRUE(unmapped.isEmpty()) << unmapped.join(QStringLiteral(", ")).toStdString();
+}
+
+// Every tab the shipped files define (a workspace's property pane, the task list's tabs) builds
+// its bar from its command-bar file: the bar it names, the column header's menu and the menu of
+// its rows under any parent are there. A menu the file lacks refused the whole build (a
+// critical-error report, a tab without tools and without a right-click menu).
+TEST(SimpleLinksToolBars, EveryShippedTabFindsItsBarAndTheMenusItOpens) {
+    const QString shipped = QStringLiteral(ZYL_TEST_SOURCE_DIR "/../../../data/KvoPLM/config/");
+    QStringList files{shipped + QStringLiteral("settings/zylTaskList.xml")};
+    for (const QString& name : QDir(shipped + QStringLiteral("templates")).entryList(QDir::Files))
+        files << shipped + QStringLiteral("templates/") + name;
+    int tabs = 0;
+    for (const QString& path : files) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        zyl::XmlDocument document;
+        if (!document.loadXML(QString::fromUtf8(file.readAll()))) continue;  // not a definition
+        const zyl::XmlNodeList ids = document.selectNodes(QStringLiteral("//COMPONENT_ID"));
+        for (int i = 0; i < ids.length(); ++i) {
+            if (ids.item(i).text().trimmed() != QLatin1String("zylsimplelinks.ctlSimpleLinks")) continue;
+            const zyl::XmlNode definition = ids.item(i).parentNode();
+            const std::string where = QFileInfo(path).fileName().toStdString() + ", " + definition.baseName().toStdString();
+            SCOPED_TRACE(where);
+            ++tabs;
+            TabFixture f;
+            f.pane.init(f.section(definition.xml()));
+            auto* control = qobject_cast<IActiveToolBars*>(f.tab->toolBarControl());
+            ASSERT_TRUE(control);
+            EXPECT_TRUE(control->allTools()->Exists(QStringLiteral("ID_Prop_PopUp_Grid_Header_Right_Click")));
+            EXPECT_TRUE(control->allTools()->Exists(QStringLiteral("ID_Prop_Refresh"))) << "the tab's bar is built";
+            for (const char* parent : {"ITEM", "DOC", "EO", "EO_USER_TASK", "FORMULA", "MATERIAL"}) {
+                f.tab->setParentType(QString::fromLatin1(parent));
+                const QString menu = f.tab->getPopupMenuName();
+                if (!menu.isEmpty()) EXPECT_TRUE(control->allTools()->Exists(menu)) << menu.toStdString() << " under " << parent;
+            }
+        }
+    }
+    EXPECT_GE(tabs, 10) << "the shipped tab definitions were read";
 }
 
 // A tool of the chosen row that cannot act on it is disabled, its tip saying why after its

@@ -17,10 +17,11 @@
 //     table's entries; an enabled one shows the row in its dialog, opens a workspace on it, asks
 //     (answered No or Cancel, the server unchanged) or fills the clipboard or the link source,
 //     and the row stays chosen after it.
-//   - The items attached to an order, as the task list shows them to the user whose step it is
-//     (its Items tab, the task list's own program): the row's menu, worked by the keys, gives
-//     Display attributes first, which shows the row's object in a window of the task list (a
-//     disabled entry would be passed over, and the outcome differ).
+//   - The items and the documents attached to an order, as the task list shows them to the user
+//     whose step it is (its Items and Documents tabs, the task list's own program): the row's
+//     menu, worked by the keys, gives Display attributes first, which shows the row's object in a
+//     window of the task list, and Open in collection second (a disabled entry would be passed
+//     over, and the outcome differ).
 //     (The order workspaces of the shipped templates show no tab of an order's items: there the
 //     attached objects are rows of the order's tree.)
 
@@ -77,6 +78,17 @@ struct SweptRow {
     QString keyColumn = kSweepItem;
 };
 
+// One object attached to an order, on its tab of the task list of the user whose task it is: the
+// tab lists it alone; its right-click menu's first entry, Display attributes, shows it in a window
+// of the task list, the second, Open in collection, a collection of it in the user's main program.
+struct AttachedRow {
+    QString order;
+    QString tab;
+    QString key;
+    QString keyColumn;  // in the collection
+    QString title;      // the start of the attributes window's title
+};
+
 }  // namespace
 
 class RowCommandSweepJourney : public Journey {
@@ -114,6 +126,9 @@ protected:
             }
         }
     }
+
+    // The task list's tab of that attached row swept (AttachedRow).
+    void sweepAttachedRow(const AttachedRow& row);
 
     // The query manager finds the one object and makes it the link source (its result's
     // menu); the window is closed.
@@ -701,56 +716,60 @@ TEST_F(RowCommandSweepJourney, TheProviderRowsMenusOfferOnlyWhatActs) {
     }
 }
 
+void RowCommandSweepJourney::sweepAttachedRow(const AttachedRow& a) {
+    hostTaskList();
+    const Shown tasks = taskListOn(a.order);
+    ASSERT_TRUE(tasks);
+    step(QStringLiteral("the task list, %1: the %2 tab lists %3").arg(a.order, a.tab, a.key));
+    ASSERT_TRUE(waitFor([&] { return taskRowOf(tasks, a.order) >= 0; }, 10000)) << shownTasks(tasks).join('\n').toStdString();
+    clickCell(taskGrid(tasks), taskRowOf(tasks, a.order));
+    Shown table;
+    ASSERT_TRUE(waitFor([&] { return (table = taskTab(tasks, a.tab)) && table.rowCount() == 1; }, 10000))
+        << taskTabRows(tasks, a.tab).join('\n').toStdString();
+    ASSERT_TRUE(taskTabRows(tasks, a.tab).value(1).startsWith(a.key)) << taskTabRows(tasks, a.tab).join('\n').toStdString();
+    clickCell(table, 0);
+
+    step(QStringLiteral("a right click on %1, its first entry, Display attributes: a window of the task list shows it").arg(a.key));
+    QString shown;
+    onDialog(a.title, [&](const Shown& dialog) {
+        const Shown values = dialog.find(QStringLiteral("table"));
+        const auto cells = [&] {
+            QStringList texts;
+            for (int r = 0; r < values.rowCount(); ++r)
+                for (int c = 0; c < values.columnCount(); ++c) texts << values.cellText(r, c);
+            return texts.join(QStringLiteral(" | "));
+        };
+        waitFor([&] { return cells().contains(a.key); }, 5000);
+        shown = cells();
+        desktop()->pressKey(QStringLiteral("Escape"));
+    });
+    ASSERT_TRUE(chooseFromTaskListContextMenu(table, 0, 0));
+    EXPECT_TRUE(waitFor([&] { return !shown.isEmpty(); }, 15000)) << "the attributes window shows";
+    EXPECT_TRUE(shown.contains(a.key)) << shown.toStdString();
+
+    step(QStringLiteral("its second entry, Open in collection: a collection of %1 opens in the user's main program").arg(a.key));
+    const int before = int(workspaces().size());
+    clickCell(table, 0);
+    ASSERT_TRUE(chooseFromTaskListContextMenu(table, 0, 1));
+    ASSERT_TRUE(waitFor([&] { return int(workspaces().size()) == before + 1; }, 20000)) << "a workspace opens in the main program";
+    const WorkspaceWindow collection = activeWorkspace();
+    EXPECT_TRUE(collection.title().contains(QStringLiteral("collection"), Qt::CaseInsensitive)) << collection.title().toStdString();
+    EXPECT_TRUE(waitFor([&] { return findRow(collection.tree, a.keyColumn, a.key) >= 0; }, 10000))
+        << visibleRows(collection.tree, {a.keyColumn}).join(' ').toStdString();
+}
+
 TEST_F(RowCommandSweepJourney, TheTaskListsAttachedObjectsMenusOfferOnlyWhatActs) {
     ASSERT_TRUE(startProgram([](QDialog* dialog) { typeLogin(dialog, QStringLiteral("ben"), QStringLiteral("ben-pw"), QStringLiteral("P100")); }));
-    hostTaskList();
-    const Shown tasks = taskListOn(QStringLiteral("EO-1"));
-    ASSERT_TRUE(tasks);
-    const struct {
-        QString tab;
-        QString key;
-        QString title;      // the start of the attributes window's title
-    } attached[] = {
-        {QStringLiteral("Items"), QStringLiteral("P-1300"), QStringLiteral("Item")},
-    };
-    for (const auto& a : attached) {
-        step(QStringLiteral("ben's task list, EO-1: the %1 tab lists %2").arg(a.tab, a.key));
-        ASSERT_TRUE(waitFor([&] { return taskRowOf(tasks, QStringLiteral("EO-1")) >= 0; }, 10000)) << shownTasks(tasks).join('\n').toStdString();
-        clickCell(taskGrid(tasks), taskRowOf(tasks, QStringLiteral("EO-1")));
-        Shown table;
-        ASSERT_TRUE(waitFor([&] { return (table = taskTab(tasks, a.tab)) && table.rowCount() == 1; }, 10000))
-            << taskTabRows(tasks, a.tab).join('\n').toStdString();
-        ASSERT_TRUE(taskTabRows(tasks, a.tab).value(1).startsWith(a.key)) << taskTabRows(tasks, a.tab).join('\n').toStdString();
-        clickCell(table, 0);
+    sweepAttachedRow({QStringLiteral("EO-1"), QStringLiteral("Items"), QStringLiteral("P-1300"), kSweepItem, QStringLiteral("Item")});
+}
 
-        step(QStringLiteral("a right click on %1, its first entry, Display attributes: a window of the task list shows it").arg(a.key));
-        QString shown;
-        onDialog(a.title, [&](const Shown& dialog) {
-            const Shown values = dialog.find(QStringLiteral("table"));
-            const auto cells = [&] {
-                QStringList texts;
-                for (int r = 0; r < values.rowCount(); ++r)
-                    for (int c = 0; c < values.columnCount(); ++c) texts << values.cellText(r, c);
-                return texts.join(QStringLiteral(" | "));
-            };
-            waitFor([&] { return cells().contains(a.key); }, 5000);
-            shown = cells();
-            desktop()->pressKey(QStringLiteral("Escape"));
-        });
-        ASSERT_TRUE(chooseFromTaskListContextMenu(table, 0, 0));
-        EXPECT_TRUE(waitFor([&] { return !shown.isEmpty(); }, 15000)) << "the attributes window shows";
-        EXPECT_TRUE(shown.contains(a.key)) << shown.toStdString();
-
-        step(QStringLiteral("its second entry, Open in collection: a collection of %1 opens in ben's main program").arg(a.key));
-        const int before = int(workspaces().size());
-        clickCell(table, 0);
-        ASSERT_TRUE(chooseFromTaskListContextMenu(table, 0, 1));
-        ASSERT_TRUE(waitFor([&] { return int(workspaces().size()) == before + 1; }, 20000)) << "a workspace opens in the main program";
-        const WorkspaceWindow collection = activeWorkspace();
-        EXPECT_TRUE(collection.title().contains(QStringLiteral("collection"), Qt::CaseInsensitive)) << collection.title().toStdString();
-        EXPECT_TRUE(waitFor([&] { return findRow(collection.tree, QStringLiteral("ITEM.ITEM_KEY"), a.key) >= 0; }, 10000))
-            << visibleRows(collection.tree, {QStringLiteral("ITEM.ITEM_KEY")}).join(' ').toStdString();
-    }
+// The Documents tab, on anna's task of EO-3, whose step has no attachments of its own: the tab
+// lists the order's document. (ben's task of EO-1 lists no document: that step has an item of
+// its own, and a step with attachments of its own shows only those, not the order's D-100.)
+TEST_F(RowCommandSweepJourney, TheTaskListsAttachedDocumentsMenuOffersOnlyWhatActs) {
+    ASSERT_TRUE(startAsAnna());
+    sweepAttachedRow({QStringLiteral("EO-3"), QStringLiteral("Documents"), QStringLiteral("D-110"), QStringLiteral("DOC.DOC_KEY"),
+                      QStringLiteral("Document")});
 }
 
 }  // namespace journeys
