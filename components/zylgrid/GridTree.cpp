@@ -143,7 +143,7 @@ void Grid::showTreeColumnsAsRead(zyl::FlexGridModel& g) {
 // first reads each row's level and children flag and decides which rows and placeholder rows
 // are added, so that they are inserted into the grid at once; the second writes the values
 // straight into the grid's cells. (The tree of every level was read twice as well, its reply
-// parsed once more than its rows needed: a fifth of the opening of a million rows.)
+// parsed once more than its rows needed: a fifth of the fill's instructions.)
 int Grid::insertTreeRows(zyl::FlexGridModel& g, const QVariant& picture, zyl::Recordset* reply, int at, int baseLevel,
                          bool skipFirst, int levels, bool hidden, int maxRecords) {
     if (!reply) return at;  // no rowset: nothing to add
