@@ -78,6 +78,8 @@ void fillPlaceholderRow(zyl::FlexGridModel& grid, int row, int level, bool hidde
 
 // The picture in column 0 of the row (nothing for Empty or Nothing).
 void setRowPicture(zyl::FlexGridModel& grid, int row, const QVariant& picture);
+// The same for the rows first to last (none when last < first), given as one block.
+void setRowsPicture(zyl::FlexGridModel& grid, int first, int last, const QVariant& picture);
 
 // "FLAGS.LEVEL" and "FLAGS.HAS_CHILDREN": read by the tree members, never made columns.
 bool isTreeControlField(const QString& name);

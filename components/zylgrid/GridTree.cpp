@@ -13,14 +13,14 @@
 #include "xml/XmlNamedNodeMap.h"
 #include "xml/XmlText.h"
 
-#include <QByteArray>
-#include <QByteArrayView>
 #include <QHash>
 
 #include <charconv>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace zylgrid {
@@ -48,33 +48,37 @@ QStringList fieldNames(const QVariant& list) {
 // shared) instead of holding its own copy. The values come as the rowset's UTF-8 and a text
 // is made only for a value not seen before: a repeated value costs a comparison of its bytes.
 // Fields whose values are all different (keys, names) stop being looked up once 256 different
-// values were seen.
+// values were seen. The values seen are found by their bytes as they are (a QHash of QByteArray
+// keys cost a tenth of a tree's fill in its hashing and its keys made for each look-up).
 class FieldTexts {
 public:
     QString take(const char* utf8) {  // nullptr: the field is Null, read as ""
-        if (!utf8) utf8 = "";
-        const QByteArrayView bytes(utf8, qsizetype(std::strlen(utf8)));
-        if (m_hasLast && std::string_view(bytes.data(), size_t(bytes.size())) == m_lastBytes) return m_last;
+        const std::string_view bytes(utf8 ? utf8 : "");
+        if (m_hasLast && bytes == m_lastBytes) return m_last;
         QString text;
         if (m_open) {
-            const auto it = m_seen.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
+            const auto it = m_seen.find(bytes);
             if (it != m_seen.cend()) {
-                text = *it;
+                text = it->second;
             } else {
-                text = QString::fromUtf8(bytes);
-                if (m_seen.size() < 256) m_seen.insert(bytes.toByteArray(), text);
+                text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+                if (m_seen.size() < 256) m_seen.emplace(std::string(bytes), text);
                 else m_open = false;
             }
         } else {
-            text = QString::fromUtf8(bytes);
+            text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
         }
-        m_lastBytes.assign(bytes.data(), size_t(bytes.size()));
+        m_lastBytes.assign(bytes.data(), bytes.size());
         m_hasLast = true;
         return m_last = text;
     }
 
 private:
-    QHash<QByteArray, QString> m_seen;
+    struct BytesHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view bytes) const noexcept { return std::hash<std::string_view>{}(bytes); }
+    };
+    std::unordered_map<std::string, QString, BytesHash, std::equal_to<>> m_seen;
     std::string m_lastBytes;  // the last value's bytes (its buffer kept from value to value)
     QString m_last;
     bool m_hasLast = false;
@@ -132,11 +136,14 @@ void Grid::showTreeColumnsAsRead(zyl::FlexGridModel& g) {
     }
 }
 
-// Two passes over the reply (a fresh recordset, read from its first row): the first reads each
-// row's level and children flag and decides which rows and placeholder rows are added, so that
-// they are inserted into the grid at once; the second writes the values straight into the
-// grid's cells. The values of a large reply were once held a second time, as lists of texts,
-// until the grid had them.
+// The reply (a fresh recordset, read from its first row) is read once when its rows go to the
+// grid's end and all of them are kept (a tree opened with every level): a row's placeholder
+// child is known at the next row, and the grid's storage is sized once by the rows the reply
+// can hold at most. Otherwise (below a node, a limited depth or number of rows) two passes: the
+// first reads each row's level and children flag and decides which rows and placeholder rows
+// are added, so that they are inserted into the grid at once; the second writes the values
+// straight into the grid's cells. (The tree of every level was read twice as well, its reply
+// parsed once more than its rows needed: a fifth of the fill's instructions.)
 int Grid::insertTreeRows(zyl::FlexGridModel& g, const QVariant& picture, zyl::Recordset* reply, int at, int baseLevel,
                          bool skipFirst, int levels, bool hidden, int maxRecords) {
     if (!reply) return at;  // no rowset: nothing to add
@@ -158,17 +165,79 @@ int Grid::insertTreeRows(zyl::FlexGridModel& g, const QVariant& picture, zyl::Re
         bool hasChildren = false;  // FLAGS.HAS_CHILDREN, or children follow in the reply
         bool placeholder = false;  // added with a placeholder child
     };
+    std::vector<const char*> values;  // the current row's, by field
+    const auto shapeOfRow = [&] {
+        Shape row;
+        if (levelField >= 0) row.level = levelOf(values[size_t(levelField)]);
+        row.hasChildren = childrenField >= 0 && flagSet(values[size_t(childrenField)]);
+        return row;
+    };
+    std::vector<FieldTexts> texts(size_t(std::max(0, fields)));
+    // The row's cells; its picture is given by the caller (a run of rows at once where it can).
+    const auto writeRow = [&](int position, int level) {
+        g.setIsSubtotal(position, true);
+        g.setRowOutlineLevel(position, level);
+        for (const auto& [field, col] : columnOfField)
+            g.setTextMatrix(position, col, texts[size_t(field)].take(values[size_t(field)]));
+        if (hidden) g.setRowHidden(position, true);
+    };
+    QList<int> collapse;  // nodes given a placeholder child
+    const auto closeNodes = [&] {
+        for (const int node : collapse) g.setIsCollapsed(node, zyl::flex::outlineCollapsed);
+    };
+
+    if (at == g.Rows() && levels <= 0 && maxRecords < 0) {
+        if (reply->eof()) return at;
+        // The rows at most, counted before the last reading gives the reply's pages back.
+        const qsizetype most = reply->RowCountAtMost();
+        reply->MoveFirstForLastRead();
+        g.insertEmptyRows(at, int(qBound<qsizetype>(0, most, qsizetype(std::numeric_limits<int>::max() - at))));
+        int position = at;
+        // The last row written: its placeholder child, when its flag says it has children, is
+        // added unless the next row is its child.
+        int node = -1;
+        Shape last;
+        int pictured = at;  // the rows before have their picture; the reply's rows from here on not yet
+        const auto placeholderAfter = [&](bool childFollows) {
+            if (node < 0 || !last.hasChildren || childFollows) return;
+            // More rows than the reply's row tags: its placeholders (a tree cut at its last level).
+            if (position >= g.Rows()) g.insertEmptyRows(g.Rows(), qMax(1024, (position - at) / 8));
+            setRowsPicture(g, pictured, position - 1, picture);
+            fillPlaceholderRow(g, position++, baseLevel + last.level + 1, hidden);
+            pictured = position;
+            collapse << node;
+        };
+        try {
+            for (bool first = true; !reply->eof(); reply->MoveNext(), first = false) {
+                if (skipFirst && first) continue;
+                reply->currentTexts(values);
+                const Shape row = shapeOfRow();
+                placeholderAfter(row.level > last.level);
+                if (position >= g.Rows()) g.insertEmptyRows(g.Rows(), qMax(1024, (position - at) / 8));
+                writeRow(position, baseLevel + row.level);
+                node = position++;
+                last = row;
+            }
+            placeholderAfter(false);
+            setRowsPicture(g, pictured, position - 1, picture);
+        } catch (...) {
+            // A row that could not be read (a chunk that is not well-formed): the grid is left as
+            // it was, not with a part of the tree and empty rows after it.
+            g.setRows(at);
+            throw;
+        }
+        if (g.Rows() > position) g.setRows(position);  // the row tags that were no rows
+        closeNodes();
+        return position;
+    }
+
     // A million rows' shapes (8 MB, grown by doubling when the recordset does not know its
     // count) in the grid's storage by row: in huge pages, not page by page.
     zyl::FlexGridModel::ByRow<Shape> rows;
     rows.reserve(size_t(qMax(0, reply->RecordCount())));  // -1: a recordset read in chunks
-    std::vector<const char*> values;  // the current row's, by field
     for (; !reply->eof() && (maxRecords < 0 || qsizetype(rows.size()) < maxRecords); reply->MoveNext()) {
         reply->currentTexts(values);
-        Shape row;
-        if (levelField >= 0) row.level = levelOf(values[size_t(levelField)]);
-        row.hasChildren = childrenField >= 0 && flagSet(values[size_t(childrenField)]);
-        rows.push_back(row);
+        rows.push_back(shapeOfRow());
     }
     // A row followed by a deeper one has children, whatever its flag says.
     for (size_t i = 0; i + 1 < rows.size(); ++i)
@@ -192,26 +261,20 @@ int Grid::insertTreeRows(zyl::FlexGridModel& g, const QVariant& picture, zyl::Re
     // behind it as its rows become the grid's (a tree of a million rows: a reply of 340 MB and a
     // grid of 500 MB need not be held whole at once).
     reply->MoveFirstForLastRead();
-    std::vector<FieldTexts> texts(size_t(std::max(0, fields)));
-    QList<int> collapse;  // nodes given a placeholder child
     int position = at;
     for (size_t i = 0; i < rows.size(); ++i, reply->MoveNext()) {
         if (!included(i)) continue;
         const int level = baseLevel + rows[i].level;
-        g.setIsSubtotal(position, true);
-        g.setRowOutlineLevel(position, level);
         reply->currentTexts(values);
-        for (const auto& [field, col] : columnOfField)
-            g.setTextMatrix(position, col, texts[size_t(field)].take(values[size_t(field)]));
+        writeRow(position, level);
         setRowPicture(g, position, picture);
-        if (hidden) g.setRowHidden(position, true);
         const int node = position++;
         if (rows[i].placeholder) {
             fillPlaceholderRow(g, position++, level + 1, hidden);
             collapse << node;
         }
     }
-    for (const int node : collapse) g.setIsCollapsed(node, zyl::flex::outlineCollapsed);
+    closeNodes();
     return position;
 }
 
@@ -288,8 +351,12 @@ void fillPlaceholderRow(zyl::FlexGridModel& g, int row, int level, bool hidden) 
 }
 
 void setRowPicture(zyl::FlexGridModel& g, int row, const QVariant& picture) {
-    if (picture.isValid() && !zyl::IsNothing(picture) && !zyl::IsEmpty(picture) && g.Cols() > 0)
-        g.setCell(zyl::flex::cpPicture, row, 0, picture);
+    setRowsPicture(g, row, row, picture);
+}
+
+void setRowsPicture(zyl::FlexGridModel& g, int first, int last, const QVariant& picture) {
+    if (last >= first && picture.isValid() && !zyl::IsNothing(picture) && !zyl::IsEmpty(picture) && g.Cols() > 0)
+        g.setCell(zyl::flex::cpPicture, first, 0, last, 0, picture);
 }
 
 bool isTreeControlField(const QString& name) {

@@ -366,6 +366,18 @@ void FlexGridModel::setCell(int setting, int row1, int col1, int row2, int col2,
                 continue;
             }
         }
+        if (!clearing && (setting == flex::cpPicture || setting == flex::cpData)) {
+            // A picture or data given to a block of cells without a format (a tree's rows as they
+            // are filled): each takes the one format made for the block, the others change theirs.
+            CellFormat given;
+            (setting == flex::cpPicture ? given.picture : given.data) = value;
+            for (int r = row1; r <= row2; ++r) {
+                const quint32 slot = m_rows[size_t(r)].slot;
+                if (column.formats.of(slot)) setFormatValue(setting, r, c, value);
+                else column.formats.set(slot, given, column.cells.size());
+            }
+            continue;
+        }
         for (int r = row1; r <= row2; ++r) setFormatValue(setting, r, c, value);
     }
     changed(flexChange::Content);

@@ -124,6 +124,10 @@ void Recordset::addRowFields(const std::vector<pugi::xml_node>& rows) {
             if (seen.insert(std::string_view(a.name())).second) addField(a.name(), a.name());
 }
 
+qsizetype Recordset::RowCountAtMost() const {
+    return m_chunks ? m_chunks->rowTagsAtMost() : qsizetype(m_rows.size());
+}
+
 void Recordset::MoveFirst() {
     if (m_empty) vbRaise(err::RecordsetNoCurrentRecord, QStringLiteral("The recordset has no rows"));
     if (m_chunks) {

@@ -62,6 +62,11 @@ public:
     Recordset& operator=(const Recordset&) = delete;
 
     int RecordCount() const { return m_chunks ? -1 : int(m_rows.size()); }
+    // At least the number of rows, known without reading them: RecordCount, or for a recordset
+    // read in chunks the row start tags of its text (RowsetChunks::rowTagsAtMost), which is the
+    // number of rows of a rowset as a server writes it. What a reader that keeps every row sizes
+    // its storage by before the last reading (MoveFirstForLastRead), not after.
+    qsizetype RowCountAtMost() const;
     // ADO's EOF and BOF (EOF is a C macro): eof() after the last row; bof() before
     // the first, which a forward recordset only is when it has no rows.
     bool eof() const { return m_position >= m_rows.size(); }

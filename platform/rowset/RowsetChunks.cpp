@@ -104,29 +104,46 @@ qsizetype chunkEnd(const char* s, qsizetype size, qsizetype from, bool& closed) 
     }
 }
 
+// A chunk whose rows are only checked, not read, is parsed without converting its references,
+// line ends and blanks in values: the parser judges the markup the same either way (it refuses
+// no reference it cannot read, and converts the rest), with a third less work.
+constexpr unsigned kCheckOnly = pugi::parse_minimal;
+
 pugi::xml_parse_result tryParseChunk(const char* s, qsizetype begin, qsizetype end, std::vector<char>& buffer,
-                                     pugi::xml_document& document) {
+                                     pugi::xml_document& document, unsigned options = pugi::parse_default) {
     const size_t open = sizeof kOpen - 1, close = sizeof kClose - 1;
     buffer.resize(open + size_t(end - begin) + close);
     std::memcpy(buffer.data(), kOpen, open);
     std::memcpy(buffer.data() + open, s + begin, size_t(end - begin));
     std::memcpy(buffer.data() + open + size_t(end - begin), kClose, close);
-    return document.load_buffer_inplace(buffer.data(), buffer.size(), pugi::parse_default, pugi::encoding_utf8);
+    return document.load_buffer_inplace(buffer.data(), buffer.size(), options, pugi::encoding_utf8);
 }
 
-void parseChunk(const char* s, qsizetype begin, qsizetype end, std::vector<char>& buffer, pugi::xml_document& document) {
-    const pugi::xml_parse_result parsed = tryParseChunk(s, begin, end, buffer, document);
+void parseChunk(const char* s, qsizetype begin, qsizetype end, std::vector<char>& buffer, pugi::xml_document& document,
+                unsigned options = pugi::parse_default) {
+    pugi::xml_parse_result parsed = tryParseChunk(s, begin, end, buffer, document, options);
+    // A chunk refused by the check says where as the full parse does (an unclosed CDATA section
+    // is placed at its start, not at the text's end).
+    if (!parsed && options != pugi::parse_default) parsed = tryParseChunk(s, begin, end, buffer, document);
     if (!parsed)
         raiseMalformed(QStringLiteral("%1 at offset %2")
                            .arg(QString::fromUtf8(parsed.description()))
                            .arg(begin + qsizetype(parsed.offset) - qsizetype(sizeof kOpen - 1)));
 }
 
-// The first data end tag at or after `from` (-1: none before `size`).
+// The first data end tag at or after `from` (-1: none before `size`). Found '<' by '<' (a row
+// has one, its values none): a search for the whole tag went byte by byte through the rows.
 qsizetype dataEndAfter(const char* s, qsizetype size, qsizetype from) {
     static const char kEnd[] = "</rs:data>";
-    const void* hit = from < size ? ::memmem(s + from, size_t(size - from), kEnd, sizeof kEnd - 1) : nullptr;
-    return hit ? static_cast<const char*>(hit) - s : -1;
+    const qsizetype length = qsizetype(sizeof kEnd - 1);
+    for (qsizetype at = from; at + length <= size;) {
+        const void* hit = std::memchr(s + at, '<', size_t(size - at));
+        if (!hit) return -1;
+        at = static_cast<const char*>(hit) - s;
+        if (at + length <= size && std::memcmp(s + at, kEnd, size_t(length)) == 0) return at;
+        ++at;
+    }
+    return -1;
 }
 
 // The chunk that begins at `from` cut without following its tags, and parsed: it ends at the
@@ -138,7 +155,7 @@ qsizetype dataEndAfter(const char* s, qsizetype size, qsizetype from) {
 // says what is wrong). Following the tags of every row (their names, byte by byte) cost as much
 // as the parse itself.
 qsizetype quickChunk(const char* s, qsizetype from, qsizetype dataEnd, bool& closed, std::vector<char>& buffer,
-                     pugi::xml_document& document) {
+                     pugi::xml_document& document, unsigned options = pugi::parse_default) {
     if (dataEnd < from) return -1;
     qsizetype end = dataEnd;
     closed = true;
@@ -151,7 +168,7 @@ qsizetype quickChunk(const char* s, qsizetype from, qsizetype dataEnd, bool& clo
             closed = false;
         }
     }
-    return tryParseChunk(s, from, end, buffer, document) ? end : -1;
+    return tryParseChunk(s, from, end, buffer, document, options) ? end : -1;
 }
 
 }  // namespace rowsetchunks
@@ -195,6 +212,28 @@ void RowsetChunks::rewindForLastRead() {
     rewind();
     m_lastRead = true;
     m_released = m_contentBegin;
+}
+
+qsizetype RowsetChunks::rowTagsAtMost() const {
+    if (m_contentBegin < 0) return 0;
+    const char* s = m_text.constData();
+    // The data's end tag is known once the first chunk was read; else the whole text.
+    const qsizetype end = m_dataEnd >= 0 ? m_dataEnd : m_end;
+    static const char kRow[] = "<z:row";
+    const qsizetype length = qsizetype(sizeof kRow - 1);
+    qsizetype count = 0;
+    // A row's values hold no '<' (it is written &lt;): one search for the next '<' a row.
+    for (qsizetype at = m_contentBegin; at + length < end;) {
+        const void* hit = std::memchr(s + at, '<', size_t(end - at));
+        if (!hit) break;
+        at = static_cast<const char*>(hit) - s;
+        if (at + length < end && std::memcmp(s + at, kRow, size_t(length)) == 0) {
+            const char c = s[at + length];
+            if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/' || c == '>') ++count;
+        }
+        ++at;
+    }
+    return count;
 }
 
 QByteArray RowsetChunks::schema() const {
@@ -258,10 +297,10 @@ bool RowsetChunks::checkedDataContents(const QByteArray& utf8, std::vector<std::
         const qsizetype dataEnd = rowsetchunks::dataEndAfter(s, size, m.end);
         for (qsizetype from = m.end;;) {
             bool closed = false;
-            qsizetype stop = rowsetchunks::quickChunk(s, from, dataEnd, closed, buffer, document);
+            qsizetype stop = rowsetchunks::quickChunk(s, from, dataEnd, closed, buffer, document, rowsetchunks::kCheckOnly);
             if (stop < 0) {
                 stop = rowsetchunks::chunkEnd(s, size, from, closed);
-                rowsetchunks::parseChunk(s, from, stop, buffer, document);
+                rowsetchunks::parseChunk(s, from, stop, buffer, document, rowsetchunks::kCheckOnly);
             }
             if (closed) {
                 contents.emplace_back(m.end, stop);

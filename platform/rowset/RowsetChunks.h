@@ -45,6 +45,10 @@ public:
     // pages go back to the system as the chunks are read (zyl::releasePages), so that a reply of
     // hundreds of megabytes shrinks while its rows are read into the grid.
     void rewindForLastRead();
+    // At least the number of rows: the row start tags ("<z:row" and a blank, '/' or '>') of the
+    // data, counted in its text without parsing it (a comment or CDATA section holding such a tag
+    // counts it as well). Only before the last reading, whose pages may be gone.
+    qsizetype rowTagsAtMost() const;
     // The text read (shared with whoever else holds it).
     const QByteArray& text() const { return m_text; }
 

@@ -177,6 +177,9 @@ TEST(RecordsetTest, InChunksReadsWhatTheWholeTextReads) {
         EXPECT_EQ(chunks->bof(), whole->bof());
         EXPECT_EQ(fieldsOf(*chunks), fieldsOf(*whole));
         const QList<QStringList> expected = rowsOf(*whole);
+        // The bound counts row tags in comments, CDATA and processing instructions too.
+        EXPECT_GE(chunks->RowCountAtMost(), expected.size());
+        EXPECT_EQ(whole->RowCountAtMost(), expected.size());
         EXPECT_EQ(rowsOf(*chunks), expected);
         if (expected.isEmpty()) {
             EXPECT_EQ(errorOf([&] { chunks->MoveFirst(); }), err::RecordsetNoCurrentRecord);
@@ -199,6 +202,7 @@ TEST(RecordsetTest, InChunksReadsALargeRowsetAcrossChunks) {
     const auto rs = Recordset::openInChunks(reply, from, to - from);
     ASSERT_TRUE(rs);
     EXPECT_EQ(fieldsOf(*rs), (QStringList{u("K"), u("NAME")}));
+    EXPECT_EQ(rs->RowCountAtMost(), count);  // a server's rows: the bound is their number
     for (int pass = 0; pass < 2; ++pass) {
         int n = 0;
         for (; !rs->eof(); rs->MoveNext(), ++n) {

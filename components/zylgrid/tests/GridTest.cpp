@@ -12,6 +12,8 @@
 #include "Variant.h"
 #include "VbError.h"
 #include "clsUI_DefWrapper.h"
+#include "rowset/Recordset.h"
+#include "rowset/RowsetChunks.h"
 #include "modEnvironment.h"
 #include "xml/Xml.h"
 #include "zylmetadata2.h"
@@ -459,6 +461,36 @@ TEST_F(GridTreeTest, TheFillReadsFlagsAsTextsAndEveryCellItsOwnValue) {
     m_grid.AddTreeToMain(&m_model, m_picture, 0, tree(rows), 0);
     EXPECT_EQ(column(m_model, 0), keys);
     EXPECT_EQ(column(m_model, 1), revisions);
+}
+
+// A reply of several chunks read once into the tree: its rows in order across the chunks'
+// borders, a placeholder for each node whose children the reply lacks (the last row's too). A
+// row that cannot be read leaves the grid as it was, not with part of the tree and empty rows.
+TEST_F(GridTreeTest, AReplyInChunksBecomesTheWholeTreeOrNothing) {
+    QStringList rows, expected;
+    for (int i = 0; i < 20000; ++i) {
+        const int level = i == 0 ? 0 : 1 + (i - 1) % 3;
+        const bool cut = level == 3 && i % 7 == 0;  // its children are not in the reply
+        rows << QStringLiteral("P-%1|A|%2|%3|%4|ITEM").arg(i).arg(i % 50).arg(level).arg(cut ? 1 : 0);
+        expected << QStringLiteral("P-%1:%2").arg(i).arg(level);
+        if (cut) expected << QStringLiteral("DUMMY_NODE_TEXT:4*");
+    }
+    rows << QStringLiteral("P-LAST|A|10|1|1|ITEM");
+    expected << QStringLiteral("P-LAST:1") << QStringLiteral("DUMMY_NODE_TEXT:2*");
+    const QByteArray text = tree(rows).toUtf8();
+    ASSERT_GT(text.size(), 2 * zyl::RowsetChunks::kChunkBytes);
+    m_grid.AddTreeRowsToMain(&m_model, m_picture, 0, zyl::Recordset::openInChunks(text).get(), 0);
+    EXPECT_EQ(shape(), expected);
+    EXPECT_EQ(m_model.TextMatrix(m_model.Rows() - 2, 2), QStringLiteral("10"));
+
+    m_grid.buildDefaultTree(&m_model, zyl::vbArray(zyl::VbArray::fromStrings({"ITEM.ITEM_KEY", "ITEM.REVISION"})));
+    QByteArray broken = text;
+    broken.replace(broken.lastIndexOf("<z:row"), 6, "<z:row K=1 K=");
+    const std::unique_ptr<zyl::Recordset> reply = zyl::Recordset::openInChunks(broken);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(errorOf([&] { m_grid.AddTreeRowsToMain(&m_model, m_picture, 0, reply.get(), 0); }),
+              zyl::err::InvalidProcedureCall);
+    EXPECT_EQ(m_model.Rows(), 1);
 }
 
 TEST_F(GridTreeTest, ExpandingANodeReplacesItsPlaceholderWithTheNextLevel) {

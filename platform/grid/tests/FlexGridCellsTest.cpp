@@ -513,6 +513,15 @@ TEST(FlexGridCell, CellsOfOneFormatChangeOneByOne) {
     }
     EXPECT_EQ(g.cellFormat(3, 0), nullptr);
     EXPECT_EQ(g.Cell(flex::cpPicture, 7, 0).value<QImage>(), icon);
+
+    // Given to a block: the cells without a format share one, a cell with a format keeps the rest.
+    g.setCell(flex::cpBackColor, 3, 1, qint64(0xFF00));
+    g.setCell(flex::cpPicture, 1, 1, 7, 1, picture);
+    for (int r = 1; r < 8; ++r) EXPECT_EQ(g.Cell(flex::cpPicture, r, 1).value<QImage>(), icon) << r;
+    EXPECT_EQ(g.Cell(flex::cpBackColor, 3, 1).toLongLong(), 0xFF00);
+    EXPECT_EQ(g.cellFormat(1, 1), g.cellFormat(2, 1));
+    EXPECT_EQ(g.cellFormat(4, 1), g.cellFormat(7, 1));
+    EXPECT_NE(g.cellFormat(2, 1), g.cellFormat(3, 1));
 }
 
 // Values that only compare equal are not one value: each cell reads back what it was given
