@@ -23,8 +23,8 @@
 // Both programs write "zyl.startup: shown ..." when a window is first painted (the debug level of
 // the logging category zyl.startup, switched on here); the time is taken from the process's start
 // to that line, read as it comes (nanosecond clock). The login runs in a child process of this benchmark (--login-child): the program's
-// own start-up (Start::StartApplication, the components from the build's plugin folder) with the
-// dialog filled and its OK clicked as soon as it shows. The windows go to the platform of the
+// own start-up (Start::StartApplication beside the entry's Start::ReadAhead, the components from
+// the build's plugin folder) with the dialog filled and its OK clicked as soon as it shows. The windows go to the platform of the
 // environment (QT_QPA_PLATFORM, or the X display), offscreen when there is none.
 //
 // Run from the build: build/bin/bench_startup (inside dbus-run-session when there is no session bus).
@@ -504,6 +504,11 @@ qint64 openPumpStructure(MainFrame* frame) {
 int loginChild(int argc, char** argv) {
     const bool open = argc > 2 && std::strcmp(argv[2], "--open") == 0;
     QApplication app(argc, argv);
+    // What the program's entry starts beside its start-up (the fonts, the components' libraries
+    // and the download folder read on other cores): without it the login's check of the
+    // downloaded pictures decoded each of them on the main thread, which the program's own start
+    // has done on another core by then.
+    const Start::ReadAhead readAhead(true);
     QApplication::setApplicationName(QStringLiteral("zyl"));
     ModGeneral::SetAppTitle(QStringLiteral("zyl"));
     QElapsedTimer clock;

@@ -39,7 +39,7 @@ QImage readPictureFile(const QString& path);
 
 // Reads the files (in this order) and keeps their images; a file that cannot be read is skipped
 // (its reader reads it itself and meets the fault). What it keeps is freed by the takes, and
-// what nobody took by clearPicturesReadAhead (the start-up calls it once the login is answered).
+// what nobody took by clearPicturesReadAhead (called once the first workspace window is made).
 void readPicturesAhead(const QStringList& paths);
 
 // Why the picture file cannot be read, "" when it can, as any reading of this process found it

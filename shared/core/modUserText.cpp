@@ -8,6 +8,7 @@
 #include "Automation.h"
 #include "IRes.h"
 #include "Logging.h"
+#include "ProcessShared.h"
 #include "Variant.h"
 #include "xml/Xml.h"
 
@@ -22,7 +23,32 @@
 
 namespace modUserText {
 
+namespace detail {
+
+// The definition files of the download folder, read once and again when one changes.
+struct Definitions {
+    QHash<QString, QString> labels;              // "TABLE.FIELD" -> UI_LABEL key
+    QHash<QString, QString> types;               // "TABLE.FIELD" -> UI_TYPE
+    QHash<QString, int> lengths;                 // "TABLE.FIELD" -> UI_LENGTH
+    QHash<QString, QString> listTypes;           // "TABLE.FIELD" -> user-defined type
+    QHash<QString, QList<QPair<QString, QString>>> lists;  // type -> (value, caption)
+    QHash<QString, QString> objectLabels;        // "ITEM" -> UI_LABEL key of the object type
+};
+
+// The table with the versions of the files it was made from. One for the process
+// (zyl::processShared): this file is built into each library that shows captions (the grid,
+// the attributes, the workspace, the program), and each copy made the same table from the same
+// files, three times (some 4 M instructions each) when the first workspace window opened.
+struct DefinitionsCache {
+    Definitions table;
+    QString stamp;
+};
+
+}  // namespace detail
+
 namespace {
+
+using detail::Definitions;
 
 const QString kForever = QStringLiteral("FOREVER");
 const QString kToday = QStringLiteral("(**Today**)");
@@ -58,16 +84,6 @@ QString sentence(const char* key, const QString& fallback, const QStringList& va
     return out;
 }
 
-// The definition files of the download folder, read once and again when one changes.
-struct Definitions {
-    QHash<QString, QString> labels;              // "TABLE.FIELD" -> UI_LABEL key
-    QHash<QString, QString> types;               // "TABLE.FIELD" -> UI_TYPE
-    QHash<QString, int> lengths;                 // "TABLE.FIELD" -> UI_LENGTH
-    QHash<QString, QString> listTypes;           // "TABLE.FIELD" -> user-defined type
-    QHash<QString, QList<QPair<QString, QString>>> lists;  // type -> (value, caption)
-    QHash<QString, QString> objectLabels;        // "ITEM" -> UI_LABEL key of the object type
-};
-
 QString stamp(const QString& path) {
     const QFileInfo info(path);
     return info.exists() ? QString::number(info.lastModified().toMSecsSinceEpoch()) + QLatin1Char('/') +
@@ -76,8 +92,9 @@ QString stamp(const QString& path) {
 }
 
 const Definitions& definitions() {
-    static Definitions cached;
-    static QString cachedStamp;
+    static detail::DefinitionsCache& shared = zyl::processShared<detail::DefinitionsCache>("modUserText.definitions");
+    Definitions& cached = shared.table;
+    QString& cachedStamp = shared.stamp;
     QString folder;
     try {
         folder = modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR"));

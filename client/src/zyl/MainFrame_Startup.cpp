@@ -19,7 +19,6 @@
 #include "Start.h"
 
 #include "ModGeneral.h"
-#include "PictureReadAhead.h"
 #include "clsActions.h"
 #include "clsPrefWrapper.h"
 #include "clsTimer.h"
@@ -439,8 +438,6 @@ void MainFrame::ShowConnect() {
             ok = conn->Connect(kAppCode, QStringLiteral("ZYL"), QStringLiteral("6.2.1"), QString(), QString(), QString(),
                                QString(), false, QString());
         }
-        // The start-up's pictures are made by now; what was read ahead and not taken goes.
-        zyl::clearPicturesReadAhead();
         // An out-of-date client starts the update tool; the program then closes: a new
         // workspace manager becomes the program-wide one and the main window unloads, which
         // shuts down through CloseMainFrame (directly when there is no main window).

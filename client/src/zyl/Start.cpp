@@ -151,6 +151,34 @@ void readFilesAhead(const QString& downloads) {
     Start::milestone("files read ahead");
 }
 
+ReadAhead::ReadAhead(bool files) {
+    // The font database (fontconfig's configuration and the list of installed fonts) is read
+    // on another core while the main thread claims the bus name and loads the first components;
+    // the splash's first text then finds it read. Qt guards the database with a lock, so
+    // whichever thread comes first reads it and the other waits. (Fontconfig's configuration
+    // read from the program's first moment, before the application object, was slower: the two
+    // threads then fault pages and map files at once.)
+    m_fonts = std::jthread([] {
+        QFontDatabase::families();
+        milestone("font database read");
+    });
+    // Likewise the libraries of the components the start-up makes before the login dialog, in
+    // the order it makes them (each is mapped and relocated there; making it here then finds it
+    // loaded), then Qt's image plug-ins, which the command bars' menu bar loads for its standard
+    // extension icon (2.3 M instructions of the main thread's start-up otherwise).
+    m_components = std::jthread([] {
+        zyl::preloadComponents({QStringLiteral("zylauth.Authorization"), QStringLiteral("zylres.IRes"),
+                                QStringLiteral("zylpref.iclsPreferences"), QStringLiteral("zylsplash.ISplash"),
+                                QStringLiteral("zylcbars.ICommandBars"), QStringLiteral("zylconn2.IConnect")});
+        loadImagePlugins();
+        milestone("components loaded ahead");
+    });
+    if (files)
+        m_files = std::jthread([downloads = modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR"))] {
+            readFilesAhead(downloads);
+        });
+}
+
 void StartApplication() {
     if (g_application) return;
     g_application = std::make_shared<Application>();
@@ -192,33 +220,10 @@ int Main(int argc, char** argv) {
     QApplication app(argc, argv);
     qInstallMessageHandler(g_previousHandler);
     if (lcStartup().isDebugEnabled()) app.installEventFilter(new FirstPaintLog(&app));
-    // The font database (fontconfig's configuration and the list of installed fonts) is read
-    // on another core while this thread claims the bus name and loads the first components;
-    // the splash's first text then finds it read. Qt guards the database with a lock, so
-    // whichever thread comes first reads it and the other waits. Joined before the
-    // application object goes. (Fontconfig's configuration read from the program's first
-    // moment, before the application object, was slower: the two threads then fault pages and
-    // map files at once.)
-    std::jthread fontsRead([] { QFontDatabase::families(); milestone("font database read"); });
-    // Likewise the libraries of the components the start-up makes before the login dialog, in
-    // the order it makes them (each is mapped and relocated there; making it here then finds it
-    // loaded), then Qt's image plug-ins, which the command bars' menu bar loads for its standard
-    // extension icon (2.3 M instructions of this thread's start-up otherwise).
-    std::jthread componentsLoaded([] {
-        zyl::preloadComponents({QStringLiteral("zylauth.Authorization"), QStringLiteral("zylres.IRes"),
-                                QStringLiteral("zylpref.iclsPreferences"), QStringLiteral("zylsplash.ISplash"),
-                                QStringLiteral("zylcbars.ICommandBars"), QStringLiteral("zylconn2.IConnect")});
-        loadImagePlugins();
-        milestone("components loaded ahead");
-    });
     // The program reads one argument: "--automation", given by the bus's service file when
     // another program asks for "zyl.Application" (in place of COM's start mode).
     const bool automation = app.arguments().contains(QStringLiteral("--automation"));
-    std::jthread filesRead;
-    if (!automation)
-        filesRead = std::jthread([downloads = modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR"))] {
-            Start::readFilesAhead(downloads);
-        });
+    const ReadAhead readAhead(!automation);
     milestone("application object");
     QApplication::setApplicationName(QStringLiteral("zyl"));
     // The deliverable's title in its error reports; the program's name, until the resources

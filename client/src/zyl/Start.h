@@ -14,6 +14,8 @@
 #include <QLoggingCategory>
 #include <QString>
 
+#include <thread>
+
 class Application;
 class QWidget;
 
@@ -49,6 +51,23 @@ Application* application();
 // the checks the main thread makes of it, so that what the main thread refuses (a resource file
 // of 300 MB) costs this thread nothing either.
 void readFilesAhead(const QString& downloads);
+// What the start-up does on other cores while the main thread claims the bus name and makes its
+// windows: the font database read, the libraries of the start-up's components and Qt's image
+// plug-ins loaded, and with `files` the download folder read (readFilesAhead). Made once the
+// application object exists (Main makes it there, and so does the start-up benchmark's login,
+// which runs the program's start-up in its own process); its threads are joined when it goes,
+// before the application object.
+class ReadAhead {
+public:
+    explicit ReadAhead(bool files);
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+private:
+    std::jthread m_fonts;
+    std::jthread m_components;
+    std::jthread m_files;
+};
 // After the login: the libraries of the components a workspace window makes when it first opens
 // (the workspace, its tree's grid, the property pane and its tabs) loaded on a thread of their
 // own while the user chooses what to open; the window then finds them loaded. Once per process;

@@ -22,6 +22,7 @@
 #include "Dispatch.h"
 #include "HostedControl.h"
 #include "Logging.h"
+#include "PictureReadAhead.h"
 #include "Variant.h"
 #include "VbError.h"
 #include "xml/XmlDocument.h"
@@ -281,6 +282,10 @@ void clsWorkspaceMgr::AddWorkspace(const QString& strWorkspaceInfo) {
                 }
             }
         }
+        // The pictures the start-up read ahead that its own bars did not take are kept past the
+        // login for the first workspace window, whose tool bars use most of them (each was
+        // decoded again on this thread while the window was made); what it left goes.
+        zyl::clearPicturesReadAhead();
         restore();
         modLog::WriteTrace(QStringLiteral("End Add workspace"), kTraceComponent, kTraceModule, QStringLiteral("AddWorkspace"));
     } catch (const zyl::VbError& error) {
