@@ -710,7 +710,9 @@ TEST(SimpleLinksToolBars, EveryShippedTabFindsItsBarAndTheMenusItOpens) {
             for (const char* parent : {"ITEM", "DOC", "EO", "EO_USER_TASK", "FORMULA", "MATERIAL"}) {
                 f.tab->setParentType(QString::fromLatin1(parent));
                 const QString menu = f.tab->getPopupMenuName();
-                if (!menu.isEmpty()) EXPECT_TRUE(control->allTools()->Exists(menu)) << menu.toStdString() << " under " << parent;
+                if (!menu.isEmpty()) {
+                    EXPECT_TRUE(control->allTools()->Exists(menu)) << menu.toStdString() << " under " << parent;
+                }
             }
         }
     }
