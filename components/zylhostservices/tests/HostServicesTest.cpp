@@ -8,7 +8,7 @@
 #include "HostEnvironment.h"
 
 #include "IAuthorization.h"
-#include "IMainProgram.h"
+#include "MainApplicationStandIn.h"
 #include "clsUtils.h"
 
 #include "Automation.h"
@@ -235,30 +235,7 @@ TEST(HostServices, ClientPreferencesUiDefinitionAndEditedFiles) {
     EXPECT_FALSE(zyl::CallByName(files, "Exists", QVariantList{"F-1"}).toBool());
 }
 
-namespace {
-
-// The main program's application object as the task list reaches it: busy or not, with a
-// workspace manager that records what it is asked to open.
-class StandInWorkspacesMgr : public QObject, public IWorkspaceOpener {
-    Q_OBJECT
-    Q_INTERFACES(IWorkspaceOpener)
-public:
-    QStringList opened;
-    void AddWorkspace(const QString& info) override { opened << info; }
-};
-
-class StandInApplication : public QObject, public IMainApplication {
-    Q_OBJECT
-    Q_INTERFACES(IMainApplication)
-    Q_PROPERTY(QObject* WorkspacesMgr READ WorkspacesMgr)
-public:
-    static inline bool busy = false;
-    static inline StandInWorkspacesMgr* manager = nullptr;
-    QObject* WorkspacesMgr() const override { return manager; }
-    bool IsBusy() override { return busy; }
-};
-
-}  // namespace
+using zyltest::MainApplicationStandIn;
 
 // A workspace asked of the host outside the main program opens in the main program; when that
 // is busy or cannot be reached, the caller gets a sentence and nothing opens.
@@ -266,21 +243,20 @@ TEST(HostServices, AddWorkspaceOpensInTheMainProgramOrSaysWhyNot) {
     std::shared_ptr<QObject> host = newHostServices();
     IWorkspaceOpener* opener = zyl::objectAs<IWorkspaceOpener>(host.get());
     const QString info = "<ZYL_WORKSPACE_INFO><TYPE>ITEM COLLECTION</TYPE></ZYL_WORKSPACE_INFO>";
-    StandInWorkspacesMgr manager;
-    StandInApplication::manager = &manager;
+    QStringList& opened = MainApplicationStandIn::workspaces().opened;
     struct Case {
         bool registered, busy;
         const char* said;  // the start of the sentence; empty when it opens
     } cases[] = {{true, false, ""}, {true, true, "Close the open dialog first."}, {false, false, "Unable to create the component zyl.Application."}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.said);
-        manager.opened.clear();
-        StandInApplication::busy = c.busy;
+        opened.clear();
+        MainApplicationStandIn::busy = c.busy;
         zyl::unregisterComponent("zyl.Application");
-        if (c.registered) zyl::registerComponent("zyl.Application", [] { return std::make_shared<StandInApplication>(); });
+        if (c.registered) zyl::registerComponent("zyl.Application", [] { return std::make_shared<MainApplicationStandIn>(); });
         if (!*c.said) {
             EXPECT_NO_THROW(opener->AddWorkspace(info));
-            EXPECT_EQ(manager.opened, QStringList{info});
+            EXPECT_EQ(opened, QStringList{info});
             continue;
         }
         try {
@@ -290,10 +266,9 @@ TEST(HostServices, AddWorkspaceOpensInTheMainProgramOrSaysWhyNot) {
             EXPECT_EQ(e.number(), zyl::err::UserError);
             EXPECT_TRUE(e.description().startsWith(c.said)) << e.description().toStdString();
         }
-        EXPECT_TRUE(manager.opened.isEmpty());
+        EXPECT_TRUE(opened.isEmpty());
     }
     zyl::unregisterComponent("zyl.Application");
-    StandInApplication::manager = nullptr;
+    MainApplicationStandIn::busy = false;
 }
 
-#include "HostServicesTest.moc"

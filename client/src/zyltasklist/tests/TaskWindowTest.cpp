@@ -6,7 +6,7 @@
 #include "Automation.h"
 #include "FlexGrid.h"
 #include "FlexGridConstants.h"
-#include "IMainProgram.h"
+#include "MainApplicationStandIn.h"
 #include "TaskListCodes.h"
 #include "TaskListTestSupport.h"
 #include "ExpectedCriticalError.h"
@@ -36,32 +36,7 @@ using namespace tasklisttest;
 
 namespace {
 
-// The main program's automation object as the window uses it: busy or not, and the
-// workspace-info texts it was handed.
-class WindowTestWorkspaces : public QObject, public IWorkspaceOpener {
-    Q_OBJECT
-    Q_INTERFACES(IWorkspaceOpener)
-public:
-    QStringList opened;
-    void AddWorkspace(const QString& strWorkspaceInfo) override { opened << strWorkspaceInfo; }
-};
-
-class WindowTestApplication : public QObject, public IMainApplication {
-    Q_OBJECT
-    Q_INTERFACES(IMainApplication)
-    Q_PROPERTY(QObject* WorkspacesMgr READ WorkspacesMgr)
-public:
-    static WindowTestWorkspaces& workspaces() {
-        static WindowTestWorkspaces w;
-        return w;
-    }
-    static bool& busy() {
-        static bool b = false;
-        return b;
-    }
-    bool IsBusy() override { return busy(); }
-    QObject* WorkspacesMgr() const override { return &workspaces(); }
-};
+using WindowTestApplication = zyltest::MainApplicationStandIn;
 
 // Closes any pop-up menu as soon as it shows, so a right click never waits for a person.
 class PopupCloser {
@@ -82,7 +57,7 @@ protected:
     void SetUp() override {
         reseed();
         zyltest::scriptedDialogs().clear();
-        WindowTestApplication::busy() = false;
+        WindowTestApplication::busy = false;
         WindowTestApplication::workspaces().opened.clear();
         zyl::registerComponent("zyl.Application", [] { return std::make_shared<WindowTestApplication>(); });
     }
@@ -336,7 +311,7 @@ TEST_F(TaskWindow, OpeningTheOrderAsksForThePickUpAndHandsTheWorkspaceInfo) {
 
     // Busy: the box names the product and nothing opens.
     zyltest::scriptedDialogs().clear();
-    WindowTestApplication::busy() = true;
+    WindowTestApplication::busy = true;
     QSignalSpy actions(controller(), &clsMainForm::ActionEvent);
     zyltest::scriptedDialogs().planButton(zyl::vb::Yes);
     controller()->DoCommand("OpenInCollection");
@@ -351,7 +326,7 @@ TEST_F(TaskWindow, OpeningTheOrderAsksForThePickUpAndHandsTheWorkspaceInfo) {
     m_engine.reset();
     open();
     zyltest::scriptedDialogs().clear();
-    WindowTestApplication::busy() = false;
+    WindowTestApplication::busy = false;
     QSignalSpy picked(controller(), &clsMainForm::ActionEvent);
     zyltest::scriptedDialogs().planButton(zyl::vb::Yes);
     controller()->DoCommand("OpenInStructure");
@@ -607,7 +582,6 @@ TEST_F(TaskWindow, AMissingComponentIsNamedAndTheWindowGoesOn) {
     EXPECT_EQ(grid()->Rows(), 2);
 }
 
-#include "TaskWindowTest.moc"
 
 // A task tool that is disabled says why, in its tip and, for approving, on the status line;
 // the order's state reads as the user reads it.
