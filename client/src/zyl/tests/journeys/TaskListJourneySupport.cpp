@@ -165,19 +165,29 @@ Shown taskTabsPane(const Shown& window) { return window.find(QStringLiteral("pag
 
 bool chooseFromTaskListContextMenu(const Shown& table, int row, int index) {
     Desktop* desktop = Desktop::current();
-    const QRect place = table.cell(row, 0).extents();
-    if (!desktop || place.isEmpty()) return false;
-    desktop->rightClick(place.center());
-    // The keys go to the menu once it is shown at the pointer.
-    const auto menuShown = [&] {
-        for (const QRect& popup : desktop->popups())
-            if (popup.adjusted(-8, -8, 8, 8).contains(place.center())) return true;
-        return false;
-    };
-    if (!waitFor(menuShown, 5000)) return false;
-    for (int i = 0; i <= index; ++i) desktop->pressKey(QStringLiteral("Down"));
-    desktop->pressKey(QStringLiteral("Return"));
-    return true;
+    if (!desktop) return false;
+    // The keys go to the menu once it is shown at the pointer. A right click that lands while
+    // the program is still settling after a window closed may open no menu: the click is made
+    // again (after an Escape for a menu that opened elsewhere) until one shows, for up to three
+    // tries; no key is pressed before a menu is there.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QRect place;
+        if (!waitFor([&] { return !(place = table.cell(row, 0).extents()).isEmpty(); }, 3000)) return false;
+        desktop->rightClick(place.center());
+        const auto menuShown = [&] {
+            for (const QRect& popup : desktop->popups())
+                if (popup.adjusted(-8, -8, 8, 8).contains(place.center())) return true;
+            return false;
+        };
+        if (!waitFor(menuShown, 4000)) {
+            desktop->pressKey(QStringLiteral("Escape"));
+            continue;
+        }
+        for (int i = 0; i <= index; ++i) desktop->pressKey(QStringLiteral("Down"));
+        desktop->pressKey(QStringLiteral("Return"));
+        return true;
+    }
+    return false;
 }
 
 QStringList taskTabRows(const Shown& window, const QString& tab) {
