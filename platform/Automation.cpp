@@ -42,6 +42,16 @@ struct PluginFile {
         return loader().metaData();
     }
 
+    // Maps the library and resolves its plugin entry without making the plugin's root object
+    // (start-up threads load ahead of the first use). False, with the loader's reason, when the
+    // library does not load.
+    bool load(QString* reason) {
+        const QMutexLocker lock(&m_mutex);
+        if (loader().load()) return true;
+        *reason = loader().errorString();
+        return false;
+    }
+
     // The plugin's provider; loads the library on first use. Null (with a
     // warning) when it does not load or does not implement the interface. Threads that read
     // ahead at the start-up make components beside the main thread: one loader is not to be
@@ -322,12 +332,14 @@ void preloadComponents(const QStringList& progIds) {
             continue;
         }
         if (factory || !offer.plugin) continue;  // made in the program itself: nothing to load
-        // Mapped and relocated here; the library stays loaded when this handle goes (Qt unloads
-        // a library only when asked to), so the plugin's own loader later finds it loaded. A
-        // library that does not load is reported when the component is made.
-        QLibrary library(offer.plugin->path);
-        if (!library.load())
-            qCInfo(lcPlatform).noquote() << "preloadComponents:" << progId << "not loaded ahead:" << library.errorString();
+        // Mapped and relocated here, through the plugin's own loader, the one that later makes
+        // the component. A second handle of the same library (a QLibrary of its own) left Qt's
+        // record of the library behind at the process's end whenever the component was made while
+        // that handle still lived. A library that does not load is reported when the component is
+        // made.
+        QString reason;
+        if (!offer.plugin->load(&reason))
+            qCInfo(lcPlatform).noquote() << "preloadComponents:" << progId << "not loaded ahead:" << reason;
     }
 }
 

@@ -295,6 +295,25 @@ TEST_F(AutomationTest, PreloadingMapsTheOfferingPluginOnAnotherThreadAndPassesOv
     EXPECT_TRUE(mapped());
 }
 
+// Loading ahead while the main thread already makes the component (a loaded machine): both get
+// through, and the library's record is released with the plugin's loader at the end (the
+// sanitizers' leak check of this program's exit saw it left behind).
+TEST_F(AutomationTest, PreloadingWhileTheComponentIsMadeGivesTheObject) {
+    QTemporaryDir folder;
+    ASSERT_FALSE(indexedPluginCopy(folder, QStringLiteral("preload_race.so"), "preload_race.so\tzyltest.PluginComponent\n").isEmpty());
+    EnvScope env("ZYL_PLUGIN_PATH", folder.path().toUtf8());
+    std::atomic<int> made{0};
+    std::atomic<int> turn{0};
+    zyltest::runAtOnce(2, [&] {
+        if (turn.fetch_add(1) == 0) {
+            zyl::preloadComponents({QStringLiteral("zyltest.PluginComponent")});
+            return;
+        }
+        if (zyl::CreateObject(QStringLiteral("zyltest.PluginComponent"))) made.fetch_add(1);
+    });
+    EXPECT_EQ(made.load(), 1);
+}
+
 // The start-up makes components on threads that read ahead beside the main thread: threads that
 // make a component of a plugin not loaded yet, all at once, each get their object (one of them
 // saw no provider while another loaded the library).
