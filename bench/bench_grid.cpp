@@ -191,9 +191,14 @@ GRID_BENCHMARK(BM_Sort_QTableWidget, benchmark::kMillisecond, 3);
 // The sorted comparison model is left to the end of the process (about 220 MB): letting go of a
 // QStandardItemModel whose rows were sorted, or of its rows, looks up each item's row anew from
 // a position that no longer holds it (a walk through the rows per item), which took longer than
-// 15 minutes for these 100,000 rows, and the program never finished.
+// 15 minutes for these 100,000 rows, and the program never finished. The pointer is kept in a
+// global so that the leak check of a sanitizer build sees the model as held, not lost (reporting
+// its 100,000 items one by one took that build past its time-out).
+QStandardItemModel* volatile g_sortedModelKeptToTheEnd = nullptr;  // volatile: the store stays
+
 void BM_Sort_QStandardItemModel(benchmark::State& state) {
     auto* sorted = new QStandardItemModel;
+    g_sortedModelKeptToTheEnd = sorted;
     QStandardItemModel& m = *sorted;
     fillItemModel(m);
     Qt::SortOrder order = Qt::AscendingOrder;
