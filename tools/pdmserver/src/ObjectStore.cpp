@@ -109,13 +109,15 @@ bool ObjectStore::ruleTakes(const ObjRow& r, const RevisionRule& rule) {
         thruAt = r.type->fieldIndex(QStringLiteral("DATE_EFF_THRU"));
         fieldsOf = r.type;
     }
-    const QString& status = statusAt >= 0 && statusAt < r.values.size() ? r.values.at(statusAt) : QString();
+    static const QString none, lastDay = QString::fromLatin1(kForeverIso);
+    const auto at = [&r](int i) -> const QString& { return i >= 0 && i < r.values.size() ? r.values.at(i) : none; };
+    const QString& status = at(statusAt);
     if (rule.wip) return status != QLatin1String("OBSOLETE");
     if (status != QLatin1String("RELEASED") && status != QLatin1String("UNDER_CHANGE") && status != QLatin1String("OBSOLETE"))
         return false;
-    const QString from = r.values.value(fromAt);
-    QString thru = r.values.value(thruAt);
-    if (thru.isEmpty()) thru = QString::fromLatin1(kForeverIso);
+    // Read in place: the tree tests every line's far revision.
+    const QString& from = at(fromAt);
+    const QString& thru = at(thruAt).isEmpty() ? lastDay : at(thruAt);
     return !from.isEmpty() && from <= rule.dateIso && rule.dateIso <= thru;
 }
 
@@ -366,7 +368,7 @@ QString ObjectStore::LineReader::nearEndSql(int nearKeys) {
     return match.join(QStringLiteral(" AND "));
 }
 
-QString ObjectStore::LineReader::text(const Statement& st, int column) {
+const QString& ObjectStore::LineReader::text(const Statement& st, int column) {
     if (m_last.size() <= size_t(column)) m_last.resize(size_t(column) + 1);
     LastText& last = m_last[size_t(column)];
     const QByteArrayView utf8 = st.utf8(column);
@@ -415,7 +417,8 @@ QList<ObjectStore::LineReader::Line> ObjectStore::LineReader::read(const ObjKey&
         while (st.step()) {
             const qint64 id = st.integer(0);
             if (id != previous) {
-                Entry entry;
+                // Made in place (an entry moved into the list and destroyed was a row's share).
+                Entry& entry = entries.emplaceBack();
                 LinkRow& link = entry.link;
                 link.def = &m_link;
                 link.forward = true;
@@ -427,21 +430,21 @@ QList<ObjectStore::LineReader::Line> ObjectStore::LineReader::read(const ObjKey&
                 link.fromType = from.type->name;
                 const QString k2 = text(st, 3);
                 const QString k3 = text(st, 4);
-                if (!entries.isEmpty() && entries.last().link.from.at(1) == k2 && entries.last().link.from.at(2) == k3)
-                    link.from = entries.last().link.from;
+                const Entry* before = entries.size() > 1 ? &entries[entries.size() - 2] : nullptr;
+                if (before && before->link.from.at(1) == k2 && before->link.from.at(2) == k3)
+                    link.from = before->link.from;
                 else
                     link.from = QStringList{from.keys.first(), k2, k3};
                 link.toType = text(st, 2 + kLinkKeyColumns);
                 const QString toRevision = text(st, 4 + kLinkKeyColumns);
-                if (!entries.isEmpty() && entries.last().link.to.at(1) == toRevision)
-                    link.to = entries.last().link.to;
+                if (before && before->link.to.at(1) == toRevision)
+                    link.to = before->link.to;
                 else
                     link.to = QStringList{QString(), toRevision, QString()};
                 link.attrs.reserve(m_link.attrs.size());
                 for (int i = 0; i < m_link.attrs.size(); ++i)
                     link.attrs << (m_readAttrs[i] ? text(st, 3 + 2 * kLinkKeyColumns + i) : QString());
                 if (link.toType != mainType->name && !otherTypes.contains(link.toType)) otherTypes << link.toType;
-                entries << std::move(entry);
                 previous = id;
             }
             if (!st.isNull(objColumn)) entries.last().add(readFar(st, far, objColumn));
@@ -457,6 +460,7 @@ QList<ObjectStore::LineReader::Line> ObjectStore::LineReader::read(const ObjKey&
             const FarType& far = farType(*type, nearKeys);
             Statement st = m_store.db().prepare(far.objects[withFlags]);
             bind(st, 1, far.objectsBinds[withFlags], far.objectsAfter);
+            if (m_last.size() < size_t(st.columnCount())) m_last.resize(size_t(st.columnCount()));
             while (st.step()) {
                 const auto entry = at.constFind(st.integer(0));
                 if (entry != at.cend()) entries[entry.value()].add(readFar(st, far, 1));

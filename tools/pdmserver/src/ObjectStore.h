@@ -128,9 +128,10 @@ public:
         const FarType& farType(const TypeDef& type, int nearKeys);
         static QString nearEndSql(int nearKeys);
         // The text of a column, shared with the row before when it is the same (a tree's rows
-        // repeat most of their values: types, revisions, statuses, dates, quantities). Given by
-        // value: a later column may grow the table of last texts and move its entries.
-        QString text(const Statement& st, int column);
+        // repeat most of their values: types, revisions, statuses, dates, quantities). Valid until
+        // the next call for the same column, or one that grows the table of last texts (a
+        // statement's columns are made room for before its rows are read).
+        const QString& text(const Statement& st, int column);
         // Each line with its far objects (one per revision of an end stored as a master).
         struct Far {
             ObjRow row;

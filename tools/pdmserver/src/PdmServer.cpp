@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <limits>
 
 #include <sqlite3.h>
@@ -193,9 +194,13 @@ bool PdmServer::open(QString* error, bool singleConnection) {
         for (const QString& sql : Schema::instance().ddl()) m_primary->db->exec(sql);
         for (const QString& sql : Schema::instance().missingColumns(*m_primary->db)) m_primary->db->exec(sql);
         SessionStore::upgradeTable(*m_primary->db);
-        m_dummyHash = hashPassword(QStringLiteral("no such user"));
+        // The stand-in hash an unknown user's password is checked against (a refusal as slow as
+        // a known user's) is made beside the data set's load, a tenth of a second of the start.
+        std::future<QString> dummyHash =
+            std::async(std::launch::async, [] { return hashPassword(QStringLiteral("no such user")); });
         if (!m_config.seedPath.isEmpty())
             SeedLoader::load(*m_primary->db, Schema::instance(), m_config.seedPath, m_files->root(), today());
+        m_dummyHash = dummyHash.get();
         if (!m_config.downloadsPath.isEmpty()) SeedLoader::replaceDownloads(*m_primary->db, m_config.downloadsPath);
     } catch (const std::exception& e) {
         *error = QString::fromUtf8(e.what());

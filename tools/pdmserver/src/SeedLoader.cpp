@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -418,8 +419,16 @@ void SeedLoader::load(Database& db, const Schema& schema, const QString& seedPat
         for (const QString& name : std::as_const(names)) db.exec(QStringLiteral("DROP INDEX ") + quoteIdent(name));
     }
     SeedShapes shapes(db, schema, seedPath, today);
-    for (; reader.next(pieces[turn]); turn ^= 1) {
-        t_pieceOffset = reader.pieceOffset();
+    // The next piece is read and parsed on a thread of its own while the rows of this one go in
+    // (the reader keeps a piece's text until the call after the next one): reading the data set
+    // was a ninth of the load, now done beside it. A piece that cannot be read fails the load
+    // when its turn comes, as before.
+    bool more = reader.next(pieces[turn]);
+    qint64 offset = reader.pieceOffset();
+    while (more) {
+        std::future<bool> following =
+            std::async(std::launch::async, [&reader, &pieces, turn] { return reader.next(pieces[turn ^ 1]); });
+        t_pieceOffset = offset;
         for (pugi::xml_node node = pieces[turn].first_child(); node; node = node.next_sibling()) {
             if (node.type() != pugi::node_element) continue;
             const char* element = node.name();
@@ -436,6 +445,9 @@ void SeedLoader::load(Database& db, const Schema& schema, const QString& seedPat
                 seedFail(seedPath, node, QStringLiteral("unknown element"));
             }
         }
+        more = following.get();
+        offset = reader.pieceOffset();
+        turn ^= 1;
     }
     t_pieceOffset = 0;
     for (const QByteArray& sql : std::as_const(indexes)) db.exec(QString::fromUtf8(sql));

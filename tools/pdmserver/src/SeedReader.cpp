@@ -167,11 +167,15 @@ void SeedReader::readEpilog(qsizetype pos) {
 
 bool SeedReader::next(pugi::xml_document& piece) {
     piece.reset();
-    // The last piece was parsed where it lies; it goes now, the text after it moved to the front
-    // (a block at most). The buffer keeps its storage: a copy of the whole remainder after
-    // every piece, and a buffer grown by doubling, had been a tenth of a large load.
+    // The last piece was parsed where it lies and stays there until the call after this one: the
+    // text after it (a block at most) is copied to the front of the other buffer, which the piece
+    // before the last one held, and the pieces go on there. Each buffer keeps its storage: a copy
+    // of the whole remainder after every piece, and a buffer grown by doubling, had been a tenth
+    // of a large load.
     if (m_taken > 0) {
-        m_buffer.remove(0, m_taken);
+        m_spare.resize(0);
+        m_spare.append(m_buffer.constData() + m_taken, m_buffer.size() - m_taken);
+        m_buffer.swap(m_spare);
         m_bufferOffset += m_taken;
         m_taken = 0;
     }

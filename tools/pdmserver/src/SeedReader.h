@@ -28,8 +28,10 @@ public:
 
     // The next piece of the root's children, parsed into `piece` (a fragment: its top-level
     // nodes are the children); false when there is none left. Throws SeedError. The piece is
-    // parsed where its text lies in the reader's buffer: its names and values are valid until
-    // the next call (a document given to an earlier call may only be reset or destroyed).
+    // parsed where its text lies in the reader's buffers: its names and values are valid until
+    // the call after the next one (a document given to an earlier call may only be reset or
+    // destroyed), so that the next piece can be read and parsed, on another thread, while this
+    // one is used.
     bool next(pugi::xml_document& piece);
     // The offset in the file of the first byte of the piece `next` gave last.
     qint64 pieceOffset() const { return m_pieceOffset; }
@@ -54,6 +56,7 @@ private:
     // The text read and not taken yet (taken text is dropped when more is read, so that the
     // buffer keeps its size: about a piece and a block).
     QByteArray m_buffer;
+    QByteArray m_spare;  // the text of the piece given before the last one, until the next call
     qint64 m_bufferOffset = 0;  // the file offset of m_buffer[0]
     qsizetype m_taken = 0;      // the bytes of m_buffer given as pieces
     qint64 m_pieceOffset = 0;

@@ -72,6 +72,40 @@ TEST(SeedReader, EveryChildComesOnceInOrderWithItsPlaceWhateverThePieces) {
     EXPECT_TRUE(seedReaderChildren("<SEED></SEED>", 8).isEmpty());
 }
 
+// The loader reads the next piece while it stores the rows of the last one: a piece's names and
+// values must stay as they were until the call after the next one.
+TEST(SeedReader, APieceStaysReadableWhileTheNextOneIsRead) {
+    QByteArray text = "<SEED>";
+    for (int i = 0; i < 12; ++i)
+        text += "<ITEM ITEM_KEY=\"P-" + QByteArray::number(i) + "\" ITEM_NAME=\"part " + QByteArray::number(i) + "\"/>";
+    text += "</SEED>";
+    QBuffer in;
+    in.setData(text);
+    in.open(QIODevice::ReadOnly);
+    pdm::SeedReader reader(in, QStringLiteral("set.xml"), 30);
+    pugi::xml_document pieces[2];
+    const auto keys = [](const pugi::xml_document& piece) {
+        QByteArray out;
+        for (pugi::xml_node node = piece.first_child(); node; node = node.next_sibling())
+            out += QByteArray(node.attribute("ITEM_KEY").value()) + '/' + node.attribute("ITEM_NAME").value() + ' ';
+        return out;
+    };
+    QByteArray all;
+    int turn = 0;
+    ASSERT_TRUE(reader.next(pieces[turn]));
+    for (;;) {
+        const QByteArray before = keys(pieces[turn]);
+        const bool more = reader.next(pieces[turn ^ 1]);
+        EXPECT_EQ(keys(pieces[turn]), before);
+        all += before;
+        if (!more) break;
+        turn ^= 1;
+    }
+    QByteArray expected;
+    for (int i = 0; i < 12; ++i) expected += "P-" + QByteArray::number(i) + "/part " + QByteArray::number(i) + ' ';
+    EXPECT_EQ(all, expected);
+}
+
 TEST(SeedReader, TextThatIsNoDataSetIsRefusedWithTheReasonAndItsOffset) {
     const struct {
         const char* text;
