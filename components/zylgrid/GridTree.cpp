@@ -52,31 +52,52 @@ QStringList fieldNames(const QVariant& list) {
 // keys cost a tenth of a tree's fill in its hashing and its keys made for each look-up).
 class FieldTexts {
 public:
-    QString take(const char* utf8) {  // nullptr: the field is Null, read as ""
+    // The text of the value (nullptr: the field is Null, read as ""), valid until the next take:
+    // a cell copies it, so that a repeated value costs one reference more and no copy of a text.
+    const QString& take(const char* utf8) {
         const std::string_view bytes(utf8 ? utf8 : "");
         if (m_hasLast && bytes == m_lastBytes) return m_last;
-        QString text;
         if (m_open) {
             const auto it = m_seen.find(bytes);
             if (it != m_seen.cend()) {
-                text = it->second;
+                m_last = it->second;
             } else {
-                text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-                if (m_seen.size() < 256) m_seen.emplace(std::string(bytes), text);
+                m_last = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+                if (m_seen.size() < 256) m_seen.emplace(std::string(bytes), m_last);
                 else m_open = false;
             }
         } else {
-            text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+            m_last = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
         }
         m_lastBytes.assign(bytes.data(), bytes.size());
         m_hasLast = true;
-        return m_last = text;
+        return m_last;
     }
 
 private:
+    // Eight bytes at a time, each word mixed by a multiplication: the standard library's hash of
+    // bytes cost a tenth of a fill's texts, a byte-by-byte hash more for a name of 40 bytes.
     struct BytesHash {
         using is_transparent = void;
-        size_t operator()(std::string_view bytes) const noexcept { return std::hash<std::string_view>{}(bytes); }
+        size_t operator()(std::string_view bytes) const noexcept {
+            constexpr quint64 kMix = 0x9E3779B97F4A7C15ull;
+            quint64 hash = quint64(bytes.size()) * kMix;
+            const char* p = bytes.data();
+            size_t left = bytes.size();
+            for (; left >= 8; p += 8, left -= 8) {
+                quint64 word;
+                std::memcpy(&word, p, 8);
+                hash = (hash ^ word) * kMix;
+                hash ^= hash >> 32;
+            }
+            if (left > 0) {
+                quint64 word = 0;
+                std::memcpy(&word, p, left);
+                hash = (hash ^ word) * kMix;
+                hash ^= hash >> 32;
+            }
+            return size_t(hash);
+        }
     };
     std::unordered_map<std::string, QString, BytesHash, std::equal_to<>> m_seen;
     std::string m_lastBytes;  // the last value's bytes (its buffer kept from value to value)
@@ -173,16 +194,18 @@ int Grid::insertTreeRows(zyl::FlexGridModel& g, const QVariant& picture, zyl::Re
         return row;
     };
     std::vector<FieldTexts> texts(size_t(std::max(0, fields)));
+    // The rows from `at` on are written through one writer: the grid makes its depths again and
+    // tells its view once, after the last row, not at every cell.
+    zyl::FlexGridModel::RowWriter writer(g, at);
     // The row's cells; its picture is given by the caller (a run of rows at once where it can).
     const auto writeRow = [&](int position, int level) {
-        g.setIsSubtotal(position, true);
-        g.setRowOutlineLevel(position, level);
+        writer.setNode(position, level, hidden);
         for (const auto& [field, col] : columnOfField)
-            g.setTextMatrix(position, col, texts[size_t(field)].take(values[size_t(field)]));
-        if (hidden) g.setRowHidden(position, true);
+            writer.setText(position, col, texts[size_t(field)].take(values[size_t(field)]));
     };
     QList<int> collapse;  // nodes given a placeholder child
     const auto closeNodes = [&] {
+        writer.finish();
         for (const int node : collapse) g.setIsCollapsed(node, zyl::flex::outlineCollapsed);
     };
 

@@ -182,6 +182,31 @@ public:
     // rows below them: a reply's rows added below a node one AddItem at a time moved every
     // row after the node once per row added.
     void insertEmptyRows(int index, int count);
+    // Writes the rows of a large fill (rows inserted empty before, a tree of a million): each
+    // row's node flag, level and cells without a check of every index and without a change told
+    // for every cell; the depths are made again and the view told once, when the writer goes.
+    // Rows and columns must lie in the grid (not checked; a level outside 0..32767 raises 380,
+    // as setRowOutlineLevel does). The grid's other members may be used meanwhile.
+    class RowWriter {
+    public:
+        RowWriter(FlexGridModel& grid, int firstRow) : m_grid(grid), m_first(firstRow) {}
+        ~RowWriter() { finish(); }
+        // The depths made again from the first row written and the view told (once; the
+        // writer's end does it when it was not called).
+        void finish();
+        RowWriter(const RowWriter&) = delete;
+        RowWriter& operator=(const RowWriter&) = delete;
+        // The row as a node (IsSubtotal) at the outline level, hidden or not.
+        void setNode(int row, int level, bool hidden);
+        void setText(int row, int col, const QString& text) {
+            m_grid.m_columns[size_t(col)].cells[m_grid.m_rows[size_t(row)].slot] = text;
+        }
+
+    private:
+        FlexGridModel& m_grid;
+        int m_first;
+        bool m_finished = false;
+    };
 
     // ---- Outline -------------------------------------------------------------------
     Q_INVOKABLE bool IsSubtotal(int row) const;

@@ -597,6 +597,22 @@ void FlexGridModel::insertEmptyRows(int index, int count) {
     insertRows(index, count);
 }
 
+void FlexGridModel::RowWriter::setNode(int row, int level, bool hidden) {
+    if (level < 0 || level > 32767) raiseInvalidValue();
+    RowRec& rec = m_grid.m_rows[size_t(row)];
+    rec.level = qint16(level);
+    rec.flags = quint8(rec.flags | RowSubtotal);
+    if (hidden) rec.flags = quint8(rec.flags | RowHiddenFlag);
+}
+
+void FlexGridModel::RowWriter::finish() {
+    if (m_finished) return;
+    m_finished = true;
+    m_grid.invalidateDepth(m_first);
+    m_grid.m_visibleDirty = true;
+    m_grid.changed(flexChange::Layout | flexChange::Content);
+}
+
 void FlexGridModel::RemoveItem(int row) {
     checkRow(row);
     removeRows(row, 1);

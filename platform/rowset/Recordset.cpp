@@ -171,10 +171,18 @@ int Recordset::fieldOfAttribute(const char* attribute, int expected) const {
 
 void Recordset::currentTexts(std::vector<const char*>& texts) const {
     if (eof()) vbRaise(err::RecordsetNoCurrentRecord, QStringLiteral("Either BOF or EOF is True: there is no current record"));
-    texts.assign(m_attributeNames.size(), nullptr);
+    const size_t count = m_attributeNames.size();
+    texts.assign(count, nullptr);
     int expected = 0;
     for (pugi::xml_attribute a = m_rows[m_position].first_attribute(); a; a = a.next_attribute()) {
-        const int field = fieldOfAttribute(a.name(), expected);
+        const char* name = a.name();
+        // The field after the one before, compared here (a call for each of a million rows'
+        // attributes cost as much as the comparison); any other order is found by name.
+        int field;
+        if (size_t(expected) < count && std::strcmp(m_attributeNames[size_t(expected)].constData(), name) == 0)
+            field = m_sameAttribute[size_t(expected)] < 0 ? expected : m_sameAttribute[size_t(expected)];
+        else
+            field = fieldOfAttribute(name, int(count));
         if (field < 0) continue;  // an attribute no field reads
         if (!texts[size_t(field)]) texts[size_t(field)] = a.value();  // a repeated attribute: its first, as Value()
         expected = field + 1;

@@ -284,3 +284,40 @@ TEST(FlexGridOutlineSize, ExpandingANodeWithTenThousandChildrenInAMillionRowGrid
     g.setTopRow(999'999);
     EXPECT_EQ(g.visibleIndexOf(g.TopRow()) + g.pageRows(), 1'000'000);
 }
+
+// A fill's writer over rows whose depths, links and shown rows were asked before: after it, the
+// tree is the one it wrote (nothing read from the caches of before), and the view is told once.
+TEST(FlexGridRowWriter, TheTreeAndTheShownRowsFollowTheRowsWritten) {
+    struct Counter : FlexGridModelObserver {
+        void gridModelChanged(unsigned what) override { changes << what; }
+        QList<unsigned> changes;
+    } view;
+    FlexGridModel g;
+    gridtest::fill(g, 6, 2);
+    g.setRowHidden(5, true);
+    ASSERT_EQ(g.nodeLevel(5), 0);
+    ASSERT_EQ(g.treeMaxDepth(), 0);
+    ASSERT_EQ(shownRows(g), QList<int>({1, 2, 3, 4}));
+    g.setObserver(&view);
+    {
+        FlexGridModel::RowWriter writer(g, 2);
+        const int levels[] = {1, 2, 2, 0};
+        for (int r = 2; r <= 5; ++r) {
+            writer.setNode(r, levels[r - 2], r == 4);
+            writer.setText(r, 1, QStringLiteral("w%1").arg(r));
+        }
+        EXPECT_TRUE(view.changes.isEmpty());  // nothing told while the rows are written
+        EXPECT_EQ(gridtest::errorOf([&] { writer.setNode(2, 32768, false); }), flex::ErrInvalidPropertyValue);
+    }
+    ASSERT_EQ(view.changes.size(), 1);
+    EXPECT_TRUE(view.changes.at(0) & flexChange::Layout);
+    g.setObserver(nullptr);
+    EXPECT_EQ(g.nodeLevel(3), 2);
+    EXPECT_EQ(g.GetNodeRow(4, flex::ntParent), 2);
+    EXPECT_EQ(g.subtreeEnd(2), 5);
+    EXPECT_EQ(g.treeMaxDepth(), 2);
+    EXPECT_TRUE(g.IsSubtotal(5));
+    EXPECT_FALSE(g.IsSubtotal(1));
+    EXPECT_EQ(shownRows(g), QList<int>({1, 2, 3}));  // row 4 written hidden, row 5 hidden before
+    EXPECT_EQ(gridtest::column(g, 1), QStringList({"1,1", "w2", "w3", "w4", "w5"}));
+}
