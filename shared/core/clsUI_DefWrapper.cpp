@@ -13,6 +13,8 @@
 
 #include <QHash>
 
+#include <utility>
+
 using zyl::XmlNode;
 using zyl::XmlNodeList;
 
@@ -254,7 +256,8 @@ clsUI_DefWrapper::~clsUI_DefWrapper() = default;
 
 bool clsUI_DefWrapper::loadDefinition(const QString& path) {
     QString errText;
-    const bool loaded = xml().loadFile(path, errText);
+    const bool loaded = xml().loadFileShared(path, errText);
+    m_sharedPath = loaded ? path : QString();
     xml().DOMDocument().setProperty(QStringLiteral("SelectionLanguage"), QStringLiteral("XPath"));
     m_documentHandedOut = false;
     documentChanged();
@@ -274,9 +277,25 @@ clsXmlWrapper& clsUI_DefWrapper::xml() {
     if (!m_xml) {
         m_xml = std::make_shared<clsXmlWrapper>();
         m_documentHandedOut = false;
+        m_sharedPath.clear();
         documentChanged();
     }
     return *m_xml;
+}
+
+// The reader's own document is the file parsed again: the version the process shares, unless
+// the file was replaced since (a new download), when the reader takes the new one, as a new
+// reader would.
+clsXmlWrapper& clsUI_DefWrapper::writableXml() {
+    clsXmlWrapper& wrapper = xml();
+    if (!m_sharedPath.isEmpty()) {
+        const QString path = std::exchange(m_sharedPath, QString());
+        QString errText;
+        if (!wrapper.loadFile(path, errText))
+            zyl::logSkippedStep(zyl::lcCore(), "clsUI_DefWrapper:writableXml", QStringLiteral("reading ") + path + QStringLiteral(" again: ") + errText);
+        documentChanged();  // the index holds nodes of the shared document
+    }
+    return wrapper;
 }
 
 void clsUI_DefWrapper::documentChanged() {
@@ -306,6 +325,7 @@ void clsUI_DefWrapper::setXmlString(const QString& text) {
     if (!m_parsedText.isNull() && !m_documentHandedOut && !m_wrapperHandedOut && text == m_parsedText) return;
     QString errText;
     const bool parsed = xml().loadXml(text, errText);
+    m_sharedPath.clear();
     m_documentHandedOut = false;
     documentChanged();
     if (parsed) m_parsedText = text;
@@ -317,7 +337,7 @@ bool clsUI_DefWrapper::LoadFromFile(const QString& path) {
 }
 
 clsXmlWrapper* clsUI_DefWrapper::XmlWrapper() {
-    clsXmlWrapper* wrapper = &xml();
+    clsXmlWrapper* wrapper = &writableXml();
     m_wrapperHandedOut = true;
     return wrapper;
 }
@@ -325,13 +345,14 @@ clsXmlWrapper* clsUI_DefWrapper::XmlWrapper() {
 void clsUI_DefWrapper::setXmlWrapper(std::shared_ptr<clsXmlWrapper> wrapper) {
     m_xml = std::move(wrapper);
     m_wrapperHandedOut = m_xml != nullptr;  // the caller keeps a reference to it
+    m_sharedPath.clear();
     m_documentHandedOut = false;
     documentChanged();
 }
 
 XmlNode clsUI_DefWrapper::selectNode(const QString& xpath) {
     m_documentHandedOut = true;
-    return xml().selectSingleNode(xpath);
+    return writableXml().selectSingleNode(xpath);
 }
 
 QString clsUI_DefWrapper::getNodeText(const QString& xpath) { return xml().getNodeValue(xpath); }
@@ -463,7 +484,7 @@ bool clsUI_DefWrapper::ToShortFormat() {
     zyl::setMousePointer(11);
     bool done = true;
     try {
-        if (xml().selectSingleNode(QStringLiteral("//ATTR/@UI_FLAGS")).isNull()) {
+        if (writableXml().selectSingleNode(QStringLiteral("//ATTR/@UI_FLAGS")).isNull()) {
             for (XmlNode attr : xml().selectNodes(QStringLiteral("//ATTR"))) {
                 // One character per flag, so the flags keep their positions: a missing or
                 // blank flag counts as not set.
@@ -492,7 +513,7 @@ bool clsUI_DefWrapper::ToLongFormat() {
     zyl::setMousePointer(11);
     bool done = true;
     try {
-        if (!xml().selectSingleNode(QStringLiteral("//ATTR/@UI_FLAGS")).isNull()) {
+        if (!writableXml().selectSingleNode(QStringLiteral("//ATTR/@UI_FLAGS")).isNull()) {
             for (XmlNode attr : xml().selectNodes(QStringLiteral("//ATTR"))) {
                 renameAttributes(attr, true);
                 const XmlNode flagsNode = attr.getAttributeNode(QStringLiteral("UI_FLAGS"));

@@ -10,7 +10,10 @@
 // means set). The long form gives every property its long name and every flag an
 // attribute of its own; ToShortFormat and ToLongFormat convert between the two.
 //
-// Speed. A reader parses its file once. Almost every window asks it questions, so the
+// Speed. The file's document is parsed once for the process: every reader of one version of
+// "ui_def.xml" (the main program's Host, each workspace, the grids, the attributes control, the
+// captions) reads the same document, shared read-only, until the reader is to change it or hand
+// it out, when it reads the file again for a document of its own. Almost every window asks it questions, so the
 // answers about objects, links, attributes and groups come from an index of the document
 // instead of XPath over the whole document: the OBJ elements by identifier, found at the
 // first question after each load or conversion, and each object's attributes, groups and
@@ -195,6 +198,9 @@ private:
 
     // The document and its index.
     clsXmlWrapper& xml();
+    // xml() with a document of the reader's own, read first in place of the shared one: for
+    // every member that changes the document or hands it out.
+    clsXmlWrapper& writableXml();
     void documentChanged();  // drops the index
     Index* index();          // nullptr when answers must come from XPath
 
@@ -239,6 +245,9 @@ private:
     bool m_indexValid = false;
     bool m_documentHandedOut = false;  // nodes of the current document were handed out
     bool m_wrapperHandedOut = false;   // the wrapper itself was handed out
+    // The file whose read-only document, shared by the process, the reader holds ("" when the
+    // document is the reader's own).
+    QString m_sharedPath;
     // The text the current document was parsed from by setXmlString (null after any other change).
     QString m_parsedText;
 };

@@ -34,6 +34,13 @@ bool clsXmlWrapper::loadFile(const QString& path, QString& errText) {
     return false;
 }
 
+bool clsXmlWrapper::loadFileShared(const QString& path, QString& errText) {
+    errText = QString();
+    if (m_document.loadShared(path)) return true;
+    errText = m_document.parseError();
+    return false;
+}
+
 bool clsXmlWrapper::fileTables(const QString& path, const QStringList& xpaths, QVariantList& tables, QString& errText) {
     static zyl::KeptByVersion<QVariantList> kept(64);
     tables.clear();

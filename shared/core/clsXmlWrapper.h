@@ -29,6 +29,9 @@ public:
     // document, and the wrapper then holds an empty document (a document loaded
     // earlier is dropped), which may be built up with createNode and DOMDocument.
     bool loadFile(const QString& path, QString& errText);
+    // loadFile of a file only read: the document the process parsed once from this version of
+    // the file (zyl::XmlDocument::loadShared); any change of it raises.
+    bool loadFileShared(const QString& path, QString& errText);
     bool loadXml(const QString& xml, QString& errText);
 
     // Writes the whole document to the path, replacing the file (through a

@@ -105,7 +105,7 @@ public:
     Q_INVOKABLE void ChangeProject(const QString& strProjectName = QString());
     // Hands the connection details to the status bar, refreshes the task count and switches
     // the commands to state 2; nothing without a status bar.
-    Q_INVOKABLE void UpdateStatuseBar();
+    Q_INVOKABLE void UpdateStatuseBar() { updateStatusBar(true); }
 
     // ---- Status bar and task count ----------------------------------------------------
     // The toggle of the status bar (check mark of "ID_Status_Bar", the task-count timer).
@@ -337,6 +337,9 @@ private:
     // Closes and lets go of the task list when one is loaded; errors are logged.
     void closeTaskList();
     void ReadConnectionDetails(clsConnWrapper2& conn);
+    // UpdateStatuseBar; without `setCommandStates` the commands are left as they are (the
+    // connection's details have just switched them to state 2).
+    void updateStatusBar(bool setCommandStates);
     void RefreshConnectionDetails(clsConnWrapper2& conn);
     void updateUserViesList();
     void restoreConnection(clsConnWrapper2& conn, bool& ok);

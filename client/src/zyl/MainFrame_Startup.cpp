@@ -379,7 +379,9 @@ void MainFrame::ReadConnectionDetails(clsConnWrapper2& conn) {
         zyl::logSkippedStep(zyl::lcCore(), "MainFrame:ReadConnectionDetails", QStringLiteral("refreshing the application bar"), error);
     }
     Start::milestone("application bar refreshed");
-    UpdateStatuseBar();
+    // The commands are in state 2 since the start of this member: switching them again would
+    // make the add-in manager a second time and read every add-in file again (one login).
+    updateStatusBar(false);
     Start::milestone("status bar updated");
     if (m_statusBar) m_statusBar->RefreshStatusBar();
 }

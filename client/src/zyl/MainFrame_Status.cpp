@@ -80,12 +80,12 @@ void MainFrame::CreateStatusBar() {
     }
 }
 
-void MainFrame::UpdateStatuseBar() {
+void MainFrame::updateStatusBar(bool setCommandStates) {
     try {
         if (!m_statusBar) return;
         m_statusBar->ShowConnectionDetails(m_connectionDetails, m_serverNameInfo);
         RefreshTaskCount();
-        ToggleMainState(2);
+        if (setCommandStates) ToggleMainState(2);
         ModGeneral::SetMousePointer(0);
     } catch (const zyl::VbError& error) {
         ModGeneral::ShowCriticalError(error, QStringLiteral("MainFrame:UpdateStatuseBar"));

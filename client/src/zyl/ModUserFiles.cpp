@@ -131,10 +131,12 @@ QString refusalBeforeParsing(const QString& path, qint64 maxBytes, int maxDepth)
 
 }  // namespace
 
+// The check parses the file as its readers do, once for the process (zyl::XmlDocument::loadShared):
+// the authorization, the resources and the definitions then find this version parsed.
 QString UnreadableReason(const QString& path, const QString& root, qint64 maxBytes, int maxDepth) {
     if (const QString refused = refusalBeforeParsing(path, maxBytes, maxDepth); !refused.isEmpty()) return refused;
     zyl::XmlDocument document;
-    if (!document.load(path)) {
+    if (!document.loadShared(path)) {
         QString why = document.parseError();
         why.remove(QStringLiteral(" in \"%1\"").arg(path));  // the sentence names the file already
         return QStringLiteral("it is not well-formed XML: %1").arg(why);

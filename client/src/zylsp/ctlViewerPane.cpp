@@ -113,19 +113,18 @@ ctlViewerPane::ctlViewerPane(QWidget* parent) : QWidget(parent) {
     m_lblObjectDetails = new QLabel(this);
     m_lblObjectDetails->setObjectName(QStringLiteral("lblObjectDetails"));
     m_lblObjectDetails->setAttribute(Qt::WA_TransparentForMouseEvents);
-    const auto button = [this](const char* name, QStyle::StandardPixmap icon, void (ctlViewerPane::*slot)()) {
+    const auto button = [this](const char* name, void (ctlViewerPane::*slot)()) {
         auto* b = new QToolButton(this);
         b->setObjectName(QString::fromLatin1(name));
-        b->setIcon(viewerButtonIcon(style(), icon));
         b->setAutoRaise(true);
         b->resize(viewerPx(kViewerButtonSize), viewerPx(kViewerButtonSize));
         connect(b, &QToolButton::clicked, this, slot);
         return b;
     };
-    m_cmdOpenIn = button("cmdOpenIn", QStyle::SP_DirOpenIcon, &ctlViewerPane::cmdOpenIn_Click);
-    m_cmdPrint = button("cmdPrint", QStyle::SP_FileDialogDetailedView, &ctlViewerPane::cmdPrint_Click);
-    m_cmdClear = button("cmdClear", QStyle::SP_DialogResetButton, &ctlViewerPane::cmdClear_Click);
-    m_cmdclose = button("cmdclose", QStyle::SP_TitleBarCloseButton, &ctlViewerPane::cmdclose_Click);
+    m_cmdOpenIn = button("cmdOpenIn", &ctlViewerPane::cmdOpenIn_Click);
+    m_cmdPrint = button("cmdPrint", &ctlViewerPane::cmdPrint_Click);
+    m_cmdClear = button("cmdClear", &ctlViewerPane::cmdClear_Click);
+    m_cmdclose = button("cmdclose", &ctlViewerPane::cmdclose_Click);
     setTabOrder(m_cmdPrint, m_cmdclose);
     setTabOrder(m_cmdclose, m_cmdClear);
     setTabOrder(m_cmdClear, m_cmdOpenIn);
@@ -196,6 +195,21 @@ bool ctlViewerPane::Refresh(bool bRestore) {
 void ctlViewerPane::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     MyResize();
+}
+
+void ctlViewerPane::showEvent(QShowEvent* event) {
+    giveButtonIcons();
+    QWidget::showEvent(event);
+}
+
+void ctlViewerPane::giveButtonIcons() {
+    if (m_buttonIconsGiven)
+        return;
+    m_buttonIconsGiven = true;
+    m_cmdOpenIn->setIcon(viewerButtonIcon(style(), QStyle::SP_DirOpenIcon));
+    m_cmdPrint->setIcon(viewerButtonIcon(style(), QStyle::SP_FileDialogDetailedView));
+    m_cmdClear->setIcon(viewerButtonIcon(style(), QStyle::SP_DialogResetButton));
+    m_cmdclose->setIcon(viewerButtonIcon(style(), QStyle::SP_TitleBarCloseButton));
 }
 
 // The layout of the design, in twips; a very narrow pane may place buttons at negative

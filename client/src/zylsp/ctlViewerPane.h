@@ -82,8 +82,13 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // The buttons' pictures, given when the pane is first shown: most workspaces open with the
+    // viewer hidden, and the style's pictures of the first window cost as much as the rest of
+    // the pane.
+    void giveButtonIcons();
     QString res(const QString& key) const;
     void applyFonts();
     void writeHintPage();
@@ -99,6 +104,7 @@ private:
     QToolButton* m_cmdPrint = nullptr;
     QToolButton* m_cmdClear = nullptr;
     QToolButton* m_cmdclose = nullptr;
+    bool m_buttonIconsGiven = false;
     QStackedWidget* m_browser = nullptr;  // "WebBrowser1"
     QTextBrowser* m_text = nullptr;
     QPdfView* m_pdfView = nullptr;

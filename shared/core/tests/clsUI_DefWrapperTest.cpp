@@ -343,6 +343,43 @@ TEST_F(UiDefDocumentTest, EditsThroughTheHandedOutDocumentAreSeen) {
     EXPECT_EQ(r2->getNodeText("//OBJ[@ID='DOC']/@UI_LABEL"), "LBL_DOCUMENT");
 }
 
+// Readers of one file share its document until one changes it: the change is that reader's
+// alone, whichever way it came (a handed-out node, the handed-out wrapper, a conversion). A file
+// replaced on disk is read anew by the next reader while the earlier ones keep their version.
+TEST_F(UiDefDocumentTest, ReadersOfOneFileKeepTheirChangesToThemselves) {
+    auto untouched = reader();
+    const auto itemKeyLabel = [](clsUI_DefWrapper& r) { return r.GetUIAttributeValue("ITEM", "ITEM.ITEM_KEY", "UI_LABEL"); };
+    const QString shortForm = untouched->XmlString();
+    ASSERT_TRUE(shortForm.contains("UI_FLAGS"));
+
+    auto byNode = reader();
+    zyl::XmlNode attr = byNode->selectNode("//ATTR[@ID='ITEM.ITEM_KEY']");
+    ASSERT_FALSE(attr.isNull());
+    byNode->addAttrToNode(attr, "UI_L", "LBL_CHANGED");
+    EXPECT_EQ(itemKeyLabel(*byNode), "LBL_CHANGED");
+
+    auto byWrapper = reader();
+    byWrapper->XmlWrapper()->selectSingleNode("//OBJ[@ID='DOC']").setAttribute("UI_LABEL", "LBL_DOCUMENT");
+    EXPECT_EQ(byWrapper->GetObjectLabelByObjectType("DOC"), "LBL_DOCUMENT");
+
+    auto converted = reader();
+    ASSERT_TRUE(converted->ToLongFormat());
+    EXPECT_EQ(converted->getNodeText("//ATTR[@ID='ITEM.ITEM_KEY']/@UI_LABEL"), "LBL_ITEM_ITEM_KEY");
+
+    auto fresh = reader();
+    for (clsUI_DefWrapper* r : {untouched.get(), fresh.get()}) {
+        EXPECT_EQ(itemKeyLabel(*r), "LBL_ITEM_ITEM_KEY");
+        EXPECT_EQ(r->GetObjectLabelByObjectType("DOC"), "LBL_DOC");
+        EXPECT_EQ(r->getNodeText("//ATTR[@ID='ITEM.ITEM_KEY']/@UI_LABEL"), "");
+        EXPECT_EQ(r->XmlString(), shortForm);
+    }
+
+    zyltest::writeFile(definitionPath(), R"(<UI_DEF><OBJ ID="DOC" UI_LABEL="LBL_NEW_DOC"/></UI_DEF>)");
+    EXPECT_EQ(reader()->GetObjectLabelByObjectType("DOC"), "LBL_NEW_DOC");
+    EXPECT_EQ(untouched->GetObjectLabelByObjectType("DOC"), "LBL_DOC");
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join("\n").toStdString();
+}
+
 TEST_F(UiDefDocumentTest, AddAttrToNodeAddsAfterTheOthersOrReplacesInPlace) {
     auto r = reader();
     const zyl::XmlNode e = element(R"(<A X="1" Y="2"/>)");

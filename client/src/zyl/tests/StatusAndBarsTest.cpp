@@ -1073,6 +1073,12 @@ TEST_F(StatusStartUpTest, ThePanelsShowTheConnectionAfterLogin) {
     EXPECT_EQ(bar->panel("keyProject")->Text(), "P100, Pump line");
     EXPECT_EQ(bar->panel("keyServerName")->Text(), "127.0.0.1");
     EXPECT_EQ(bar->panel("keyTask")->Text(), "1");
+    // The commands of the connected state, and the add-ins the login read.
+    auto* tools = qobject_cast<IActiveToolBars*>(m_frame->mainWindow()->toolBarControl())->allTools();
+    EXPECT_TRUE(tools->tool(QStringLiteral("ID_New_WorkSpace"))->Enabled());
+    EXPECT_TRUE(tools->tool(QStringLiteral("ID_Disconnect"))->Enabled());
+    EXPECT_FALSE(tools->tool(QStringLiteral("ID_Connect"))->Enabled());
+    EXPECT_TRUE(modGlobals::AddinManager());
     ASSERT_TRUE(m_frame->taskCountTimer());
     EXPECT_EQ(m_frame->taskCountTimer()->Interval(), 60000);
     EXPECT_TRUE(m_frame->taskCountTimer()->Enabled());

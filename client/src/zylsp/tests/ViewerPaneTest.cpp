@@ -217,6 +217,10 @@ TEST_F(ViewerPaneTest, TitleButtonsAndLayout) {
     EXPECT_EQ(button("cmdClear")->toolTip(), "clear");
     EXPECT_EQ(button("cmdPrint")->toolTip(), "print");
     EXPECT_EQ(button("cmdOpenIn")->toolTip(), "open_in");
+    // The buttons' pictures come with the pane's first showing.
+    m_pane->show();
+    for (const char* name : {"cmdclose", "cmdClear", "cmdPrint", "cmdOpenIn"})
+        EXPECT_FALSE(button(name)->icon().isNull()) << name;
     // From left to right: open in, print, clear, close; 40 twips apart; the document below the band.
     const int step = zyl::HostedControl::toPixels(260 + 40);
     EXPECT_NEAR(button("cmdclose")->x() - button("cmdClear")->x(), step, 1);
