@@ -81,7 +81,13 @@ private:
 // A copy of the test plugin that lists its identifiers, named copyName in folder, beside the
 // folder's index ("zylplugins.index") with the given lines; the copy's path, empty when the
 // folder could not be made so.
+// Offers, once found, stay for the life of the process (plugins are never unloaded): once a test
+// has had the listed plugin found, through its own folder or a copy, its identifiers are offered
+// whatever the search path says.
+bool listedPluginOfferedInThisProcess = false;
+
 QString indexedPluginCopy(const QTemporaryDir& folder, const QString& copyName, const QByteArray& indexLines) {
+    listedPluginOfferedInThisProcess = true;
     const QString plugin = QDir(QStringLiteral(ZYL_TEST_PLUGIN_DIR)).entryList({QStringLiteral("*_listed*")}, QDir::Files).value(0);
     const QString copy = folder.filePath(copyName);
     QFile index(folder.filePath(QStringLiteral("zylplugins.index")));
@@ -224,12 +230,10 @@ TEST_F(AutomationTest, PluginFoldersInSearchOrder) {
 TEST_F(AutomationTest, PluginsFoundThroughZylPluginPath) {
     const QString listed = QStringLiteral("ZYLTEST.PLUGINCOMPONENT");
     const QString unlisted = QStringLiteral("zyltest.unlistedcomponent");
-    // Before its folder is on the search path the plugin is not found. Offers, once found, stay
-    // for the life of the process (plugins are never unloaded), so this holds only the first time
-    // the test runs in a process.
-    static bool firstRunInProcess = true;
-    if (firstRunInProcess) {
-        firstRunInProcess = false;
+    // Before its folder is on the search path the plugin is not found: this holds only while no
+    // test of the process has had it found (the tests run in any order).
+    if (!listedPluginOfferedInThisProcess) {
+        listedPluginOfferedInThisProcess = true;
         EnvScope env("ZYL_PLUGIN_PATH", "");
         EXPECT_EQ(raisedError([&] { zyl::CreateObject(listed); }).number(), zyl::err::CannotCreateObject);
     }
