@@ -112,6 +112,11 @@ struct Registry {
     QSet<QString> missing;
     FolderState searched;
     std::atomic<int> searches{0};
+    // One search of the folders at a time: a search marks a file examined before it records the
+    // file's identifiers, so a second search beside it passed the file over and its thread found
+    // nothing (threads that read ahead at the start-up make components at once). Recursive: a
+    // plugin's own start may make a component.
+    QRecursiveMutex scanMutex;
 };
 
 Registry& registry() {
@@ -243,6 +248,7 @@ bool lookUp(const QString& progId, ComponentFactory* factory, PluginOffer* offer
             if (r.missing.contains(key) && r.searched == before) return false;
         }
         r.searches.fetch_add(1, std::memory_order_relaxed);
+        const QMutexLocker scan(&r.scanMutex);
         scanPlugins();
     }
     return false;

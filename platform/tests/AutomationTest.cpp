@@ -320,7 +320,8 @@ TEST_F(AutomationTest, PreloadingWhileTheComponentIsMadeGivesTheObject) {
 
 // The start-up makes components on threads that read ahead beside the main thread: threads that
 // make a component of a plugin not loaded yet, all at once, each get their object (one of them
-// saw no provider while another loaded the library).
+// saw no provider while another loaded the library; one searched the folders beside another and
+// passed over the file the other had not recorded yet: a run in some thirty under load).
 TEST_F(AutomationTest, ThreadsMakingComponentsOfOnePluginAtOnceEachGetTheirObject) {
     QTemporaryDir folder;
     ASSERT_FALSE(indexedPluginCopy(folder, QStringLiteral("race_copy.so"), "race_copy.so\tzyltest.PluginComponent\n").isEmpty());
