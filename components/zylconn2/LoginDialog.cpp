@@ -6,6 +6,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -37,7 +38,11 @@ LoginDialog::LoginDialog(const Texts& texts, const QString& server, QWidget* par
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("lblMessage"));
     m_message->setWordWrap(true);
-    m_message->setStyleSheet(QStringLiteral("color: #b00020;"));
+    // The message in red through the label's palette: a style sheet gives the dialog a style
+    // of its own, parsed and applied to each of its widgets when it is first shown.
+    QPalette red = m_message->palette();
+    red.setColor(QPalette::WindowText, QColor(0xb0, 0x00, 0x20));
+    m_message->setPalette(red);
     m_message->hide();
 
     auto* buttons = new QDialogButtonBox(this);

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cstring>
 #include <functional>
 
 namespace ModUserFiles {
@@ -44,33 +45,36 @@ const char kDefaultClientConfig[] =
 // is a document type declaration, which these files never hold.
 QString nestingReason(const QByteArray& bytes, int maxDepth) {
     int depth = 0;
-    const qsizetype n = bytes.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (bytes.at(i) != '<') continue;
-        const auto skipTo = [&](const char* end) {
-            const qsizetype at = bytes.indexOf(end, i);
-            i = at < 0 ? n : at + qsizetype(qstrlen(end)) - 1;
+    const char* const end = bytes.constData() + bytes.size();
+    // The text between the tags is passed over with memchr (the start's check of the resource
+    // file went through it a byte at a time, on the main thread).
+    const char* p = bytes.constData();
+    while (p < end && (p = static_cast<const char*>(std::memchr(p, '<', size_t(end - p))))) {
+        const QByteArrayView at(p, end - p);
+        // To the byte after `mark`, searched from the tag's "<"; to the end when it is missing.
+        const auto skipPast = [&](QByteArrayView mark) {
+            const qsizetype found = at.indexOf(mark);
+            p = found < 0 ? end : p + found + mark.size();
         };
-        // Compared in place: a copy of the bytes at each tag was most of the start-up's check of
-        // the downloaded files.
-        const QByteArrayView at = QByteArrayView(bytes).sliced(i);
-        if (at.startsWith("<!--")) {
-            skipTo("-->");
-        } else if (at.startsWith("<![CDATA[")) {
-            skipTo("]]>");
-        } else if (at.startsWith("<!")) {
-            return QStringLiteral("it declares a document type, which this file never does");
-        } else if (at.startsWith("<?")) {
-            skipTo("?>");
-        } else if (at.startsWith("</")) {
+        const char next = at.size() > 1 ? at[1] : '\0';
+        if (next == '!') {
+            if (at.startsWith("<!--"))
+                skipPast("-->");
+            else if (at.startsWith("<![CDATA["))
+                skipPast("]]>");
+            else
+                return QStringLiteral("it declares a document type, which this file never does");
+        } else if (next == '?') {
+            skipPast("?>");
+        } else if (next == '/') {
             --depth;
-            skipTo(">");
+            skipPast(">");
         } else {
             // A start tag, to its ">" (which a quoted attribute value may hold).
             char quote = 0;
-            qsizetype j = i + 1;
-            for (; j < n; ++j) {
-                const char c = bytes.at(j);
+            const char* j = p + 1;
+            for (; j < end; ++j) {
+                const char c = *j;
                 if (quote) {
                     if (c == quote) quote = 0;
                 } else if (c == '"' || c == '\'') {
@@ -79,9 +83,9 @@ QString nestingReason(const QByteArray& bytes, int maxDepth) {
                     break;
                 }
             }
-            if (j < n && bytes.at(j - 1) != '/' && ++depth > maxDepth)
+            if (j < end && j[-1] != '/' && ++depth > maxDepth)
                 return QStringLiteral("it nests elements more than %1 deep").arg(maxDepth);
-            i = j;
+            p = j + (j < end ? 1 : 0);
         }
     }
     return QString();

@@ -84,6 +84,19 @@ TEST_F(UserFilesTest, AnUnreadableConfigurationIsNamedAndTheInstallationsSetting
         {"entities that expand", ufEntities("ClientConfig"), "declares a document type"},
         {"another root", "<Settings><ServerName>x</ServerName></Settings>", "its root element is Settings"},
         {"a sound file", "<ClientConfig><ServerName>own.example</ServerName></ClientConfig>", {}},
+        // The nesting is read from the bytes: markup that opens no element is passed over.
+        {"eight deep with empty elements at the bottom",
+         "<ClientConfig>" + QByteArray("<a>").repeated(7) + "<b/><b x=\"1\" /></a></a></a></a></a></a></a></ClientConfig>", {}},
+        {"nine deep", ufNested("ClientConfig", 8), "nests elements more than 8 deep"},
+        {"tags inside comments, character data, instructions and quoted values",
+         "<?xml version=\"1.0\"?><!-- <a><a><a><a><a><a><a><a><a> --><ClientConfig><?pi <a><a><a><a><a><a><a><a> ?>"
+         "<ServerName note='a>b' other=\"/>\"><![CDATA[<a><a><a><a><a><a><a><a><a>]]></ServerName></ClientConfig>",
+         {}},
+        {"nine deep, each element with a quoted \"/>\"",
+         "<ClientConfig>" + QByteArray("<a x=\"/>\">").repeated(8) + QByteArray("</a>").repeated(8) + "</ClientConfig>",
+         "nests elements more than 8 deep"},
+        {"a comment that never ends", "<ClientConfig><!-- <a>", "not well-formed XML"},
+        {"a start tag that never ends", "<ClientConfig><a x=\">", "not well-formed XML"},
     };
     for (const Case& c : cases) {
         zyltest::scriptedDialogs().clear();
