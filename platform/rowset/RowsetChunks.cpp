@@ -3,8 +3,13 @@
 #include "ProcessMemory.h"
 #include "VbError.h"
 
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string.h>  // memmem
+#include <thread>
 
 namespace zyl {
 
@@ -171,6 +176,65 @@ qsizetype quickChunk(const char* s, qsizetype from, qsizetype dataEnd, bool& clo
     return tryParseChunk(s, from, end, buffer, document, options) ? end : -1;
 }
 
+// The quick cuts of the chunks from `from` on, up to the data's end tag, in order ([begin, end)
+// each; the last one ends at the end tag). Cut as quickChunk cuts them, without parsing.
+std::vector<std::pair<qsizetype, qsizetype>> quickCuts(const char* s, qsizetype from, qsizetype dataEnd) {
+    std::vector<std::pair<qsizetype, qsizetype>> cuts;
+    if (dataEnd < from) return cuts;
+    static const char kRow[] = "<z:row";
+    for (;;) {
+        qsizetype end = dataEnd;
+        if (dataEnd - from > RowsetChunks::kChunkBytes) {
+            const void* row = ::memmem(s + from + RowsetChunks::kChunkBytes,
+                                       size_t(dataEnd - from - RowsetChunks::kChunkBytes), kRow, sizeof kRow - 1);
+            if (row) end = static_cast<const char*>(row) - s;
+        }
+        cuts.emplace_back(from, end);
+        if (end == dataEnd) return cuts;
+        from = end;
+    }
+}
+
+// The chunks of the quick cuts from `from` on checked (parsed without converting), several at
+// once on threads of their own when there are several chunks and processors. Returns where the
+// first chunk that did not parse begins (its cut is wrong or its rows are; the caller cuts it
+// again by its tags, as the chunks are read one by one), or the data's end tag when every chunk
+// parsed; -1 when there is no end tag to cut by. Each chunk is parsed as the reading one by one
+// would parse it, and the chunks after the first one that did not parse do not matter: the
+// verdict is the same as theirs.
+qsizetype checkQuickChunks(const char* s, qsizetype from, qsizetype dataEnd) {
+    const std::vector<std::pair<qsizetype, qsizetype>> cuts = quickCuts(s, from, dataEnd);
+    if (cuts.empty()) return -1;
+    std::atomic<size_t> nextChunk{0};
+    std::atomic<size_t> firstFailed{cuts.size()};
+    const auto check = [&] {
+        std::vector<char> buffer;
+        pugi::xml_document document;
+        for (;;) {
+            const size_t i = nextChunk.fetch_add(1, std::memory_order_relaxed);
+            if (i >= cuts.size() || i > firstFailed.load(std::memory_order_relaxed)) return;
+            bool parsed = false;
+            try {
+                parsed = bool(tryParseChunk(s, cuts[i].first, cuts[i].second, buffer, document, kCheckOnly));
+            } catch (...) {
+                // (No memory for the chunk: it is checked again one by one, which raises.)
+            }
+            if (parsed) continue;
+            size_t failed = firstFailed.load(std::memory_order_relaxed);
+            while (i < failed && !firstFailed.compare_exchange_weak(failed, i, std::memory_order_relaxed)) {
+            }
+        }
+    };
+    const size_t threads = std::min<size_t>(cuts.size(), size_t(std::max(1, QThread::idealThreadCount())));
+    std::vector<std::thread> helpers;
+    helpers.reserve(threads - 1);
+    for (size_t t = 1; t < threads; ++t) helpers.emplace_back(check);
+    check();
+    for (std::thread& helper : helpers) helper.join();
+    const size_t failed = firstFailed.load();
+    return failed < cuts.size() ? cuts[failed].first : dataEnd;
+}
+
 }  // namespace rowsetchunks
 
 
@@ -201,7 +265,66 @@ RowsetChunks::RowsetChunks(QByteArray utf8, qsizetype from, qsizetype length) : 
     }
 }
 
+// The next chunk parsed on a thread of its own: only its text (before its end, which the last
+// reading gives back only once the chunk is taken) and its own buffer and document are touched
+// there. A chunk that does not parse there is read again by next, which says what is wrong or
+// cuts it by its tags, as it does without reading ahead.
+struct RowsetChunks::Ahead {
+    size_t chunk = 0;         // the number of the chunk parsed
+    qsizetype from = 0;       // where it begins
+    qsizetype knownEnd = -1;  // its end when known (-1: cut quickly, up to dataEnd)
+    qsizetype dataEnd = -1;
+    qsizetype end = -1;  // where it ends once parsed; -1: it did not parse
+    bool closed = false;
+    std::vector<char> buffer;
+    pugi::xml_document document;
+    std::thread thread;
+};
+
+RowsetChunks::~RowsetChunks() { dropAhead(); }
+
+void RowsetChunks::dropAhead() {
+    if (m_ahead && m_ahead->thread.joinable()) m_ahead->thread.join();
+    if (m_ahead) m_ahead->end = -1;
+}
+
+void RowsetChunks::startAhead() {
+    static const bool twoProcessors = QThread::idealThreadCount() > 1;
+    if (!twoProcessors) return;
+    if (!m_ahead) m_ahead = std::make_unique<Ahead>();
+    Ahead& a = *m_ahead;
+    a.chunk = m_chunk;
+    a.from = m_next;
+    a.end = -1;
+    a.knownEnd = m_chunk < m_chunkEnds.size() ? m_chunkEnds[m_chunk] : -1;
+    a.closed = a.knownEnd >= 0 && m_allChunksKnown && m_chunk + 1 == m_chunkEnds.size();
+    if (a.knownEnd < 0 && m_dataEnd == -2) m_dataEnd = rowsetchunks::dataEndAfter(m_text.constData(), m_end, m_contentBegin);
+    a.dataEnd = m_dataEnd;
+    a.thread = std::thread([&a, s = m_text.constData()] {
+        try {
+            if (a.knownEnd >= 0)
+                a.end = rowsetchunks::tryParseChunk(s, a.from, a.knownEnd, a.buffer, a.document) ? a.knownEnd : -1;
+            else
+                a.end = rowsetchunks::quickChunk(s, a.from, a.dataEnd, a.closed, a.buffer, a.document);
+        } catch (...) {
+            a.end = -1;  // (no memory for the chunk: next reads it, which raises)
+        }
+    });
+}
+
+qsizetype RowsetChunks::takeAhead(pugi::xml_document& document, bool& closed) {
+    if (!m_ahead || !m_ahead->thread.joinable()) return -1;
+    Ahead& a = *m_ahead;
+    a.thread.join();
+    if (a.end < 0 || a.chunk != m_chunk || a.from != m_next) return -1;
+    document = std::move(a.document);
+    std::swap(m_buffer, a.buffer);  // the document's text; the chunk before's buffer is free for the next
+    closed = a.closed;
+    return a.end;
+}
+
 void RowsetChunks::rewind() {
+    dropAhead();
     if (m_lastRead)
         vbRaise(err::InvalidProcedureCall, QStringLiteral("The rowset's rows were read for the last time; they are not read again."));
     m_next = m_contentBegin;
@@ -245,8 +368,13 @@ bool RowsetChunks::next(pugi::xml_document& document, std::vector<pugi::xml_node
     while (m_next >= 0) {
         const char* s = m_text.constData();
         bool closed = false;
-        qsizetype end = 0;
-        if (m_chunk < m_chunkEnds.size()) {
+        qsizetype end = takeAhead(document, closed);
+        if (end >= 0) {
+            if (m_chunk == m_chunkEnds.size()) {
+                m_chunkEnds.push_back(end);
+                m_allChunksKnown = closed;
+            }
+        } else if (m_chunk < m_chunkEnds.size()) {
             end = m_chunkEnds[m_chunk];
             closed = m_allChunksKnown && m_chunk + 1 == m_chunkEnds.size();
             rowsetchunks::parseChunk(s, m_next, end, m_buffer, document);
@@ -262,6 +390,7 @@ bool RowsetChunks::next(pugi::xml_document& document, std::vector<pugi::xml_node
         }
         ++m_chunk;
         m_next = closed ? -1 : end;
+        if (m_next >= 0) startAhead();
         // The chunk is parsed from a copy of its own: after the last reading's, nothing before
         // its end is read again. Another holder of the text may read it, so it stays whole then.
         if (m_lastRead && end > m_released && m_text.isDetached())
@@ -296,12 +425,18 @@ bool RowsetChunks::checkedDataContents(const QByteArray& utf8, std::vector<std::
         // data's end tag (one walk over the rows' tags both finds the end and checks them).
         const qsizetype dataEnd = rowsetchunks::dataEndAfter(s, size, m.end);
         for (qsizetype from = m.end;;) {
-            bool closed = false;
-            qsizetype stop = rowsetchunks::quickChunk(s, from, dataEnd, closed, buffer, document, rowsetchunks::kCheckOnly);
-            if (stop < 0) {
-                stop = rowsetchunks::chunkEnd(s, size, from, closed);
-                rowsetchunks::parseChunk(s, from, stop, buffer, document, rowsetchunks::kCheckOnly);
+            // The quick cuts from here on, checked at once; from the first that did not parse the
+            // chunk is cut again by its tags, and the quick cuts go on after it.
+            const qsizetype quickEnd = rowsetchunks::checkQuickChunks(s, from, dataEnd);
+            if (quickEnd >= 0 && quickEnd == dataEnd) {
+                contents.emplace_back(m.end, dataEnd);
+                at = dataEnd;
+                break;
             }
+            if (quickEnd > from) from = quickEnd;
+            bool closed = false;
+            const qsizetype stop = rowsetchunks::chunkEnd(s, size, from, closed);
+            rowsetchunks::parseChunk(s, from, stop, buffer, document, rowsetchunks::kCheckOnly);
             if (closed) {
                 contents.emplace_back(m.end, stop);
                 at = stop;  // the end tag is read as markup by the outer walk

@@ -15,6 +15,7 @@
 
 #include <pugixml.hpp>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,9 @@ public:
 
     // The first "rs:data" element of text[from, from + length) (length -1: to the end).
     RowsetChunks(QByteArray utf8, qsizetype from = 0, qsizetype length = -1);
+    ~RowsetChunks();
+    RowsetChunks(const RowsetChunks&) = delete;
+    RowsetChunks& operator=(const RowsetChunks&) = delete;
 
     // Whether the text holds an "rs:data" element (before its first malformed tag).
     bool hasData() const { return m_contentBegin >= 0; }
@@ -34,6 +38,8 @@ public:
 
     // Parses the next chunk into `document` and gives its rows ("z:row" children of the data
     // and of its "rs:insert" elements) in order; false (no rows given) after the last chunk.
+    // The chunk after it is parsed meanwhile on a thread of its own (where there are two
+    // processors), while the caller reads these rows; the document of the chunk before is gone.
     // Raises zyl::err::XmlParseError-like errors (number 5, "invalid procedure call") when a
     // chunk is not well-formed or the data is not closed.
     bool next(pugi::xml_document& document, std::vector<pugi::xml_node>& rows);
@@ -59,6 +65,13 @@ public:
     static bool checkedDataContents(const QByteArray& utf8, std::vector<std::pair<qsizetype, qsizetype>>& contents);
 
 private:
+    struct Ahead;
+    // The chunk parsed ahead, when it is the next one and parsed: into `document`; its end (and
+    // `closed`), or -1 (the chunk is to be read here).
+    qsizetype takeAhead(pugi::xml_document& document, bool& closed);
+    void startAhead();
+    void dropAhead();
+
     QByteArray m_text;
     qsizetype m_end = 0;            // end of the part of the text read
     qsizetype m_contentBegin = -1;  // after the data's start tag
@@ -71,6 +84,7 @@ private:
     qsizetype m_dataEnd = -2;            // the first data end tag after the content (-1 none; -2 not looked for)
     bool m_lastRead = false;             // rewindForLastRead: the text before the next chunk is not read again
     qsizetype m_released = -1;           // the text before this was given back to the system (-1: nothing)
+    std::unique_ptr<Ahead> m_ahead;      // the next chunk, parsed on a thread of its own
 };
 
 }  // namespace zyl

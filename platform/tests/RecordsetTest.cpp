@@ -12,6 +12,7 @@
 using zyltest::u;
 
 using zyltest::errorOf;
+using zyltest::raisedError;
 
 using namespace zyl;
 
@@ -393,4 +394,67 @@ TEST(RecordsetTest, InChunksTheLastReadingGivesTheTextBackOnlyWhenItAloneHoldsIt
 #endif
     EXPECT_EQ(text.right(100), original.right(100));  // the part of the last huge page stays
     EXPECT_EQ(errorOf([&] { alone.rewind(); }), err::InvalidProcedureCall);
+}
+
+// A rowset of several chunks with faults at given rows: its check and its reading one chunk
+// after the other name the first fault in the text's order (not the first one found), at its
+// offset, and the reading gives every row of the chunks before the fault's chunk first (the
+// numbers it gave reading without threads). Chunks cut again by their tags (a row's start tag in
+// a CDATA section where a quick cut would fall) before the fault change none of it; a CDATA
+// section that holds the rows of several chunks is no fault.
+TEST(RecordsetTest, InChunksTheFirstFaultInTheTextIsNamed) {
+    const int count = 60000;  // about 6.6 MB: seven chunks
+    const QByteArray clean = replyWithRows(count);
+    const auto rowAt = [](const QByteArray& text, int row) { return text.indexOf("<z:row K='P-" + QByteArray::number(row) + "'"); };
+    const QByteArray bad = "<z:row K='bad' K=";  // refused 18 bytes on
+    const QString badAt = u("Error parsing element attribute at offset %1");
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, QByteArray>> edits;  // (row, what its "<z:row" becomes), the first fault first
+        int hiddenFrom, hiddenTo;                       // rows with a CDATA section before each ([from, to))
+        QString fault;                                  // what is wrong, %1 its offset ("": nothing)
+        int rowsBefore;                                 // read before the error (every row without one)
+    };
+    const Case cases[] = {
+        {"a bad row in the first chunk", {{10, bad}}, 0, 0, badAt, 0},
+        {"a bad row in the last chunk", {{count - 10, bad}}, 0, 0, badAt, 59008},
+        {"bad rows in a middle and in the last chunk", {{30000, bad}, {count - 10, "<z:row K="}}, 0, 0, badAt, 29608},
+        {"bad rows in every chunk from the second on",
+         {{12000, bad}, {24000, "<z:row K="}, {36000, "<z:row K="}, {48000, "<z:row K="}, {count - 1, "<z:row K="}}, 0, 0, badAt, 10008},
+        {"a bad row after chunks cut again by their tags", {{40000, bad}}, 0, 20000, badAt, 34362},
+        {"a CDATA section never closed", {{30000, "<![CDATA[<z:row"}}, 0, 0, u("the text ends inside a tag"), 29608},
+        {"a CDATA section that holds the rows of two chunks", {{20000, "<![CDATA[<z:row"}, {40000, "]]><z:row"}}, 0, 0,
+         QString(), count - 20000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray text = clean;
+        if (c.hiddenTo > c.hiddenFrom) {
+            QByteArray hidden;
+            qsizetype copied = 0;
+            for (int row = c.hiddenFrom; row < c.hiddenTo; ++row) {
+                const qsizetype at = text.indexOf("<z:row K='P-" + QByteArray::number(row) + "'", copied);
+                hidden += text.mid(copied, at - copied) + "<![CDATA[<z:row K='no'/>]]>";
+                copied = at;
+            }
+            text = hidden + text.mid(copied);
+        }
+        const qsizetype fault = rowAt(text, c.edits.front().first);
+        for (auto edit = c.edits.rbegin(); edit != c.edits.rend(); ++edit) text.replace(rowAt(text, edit->first), 6, edit->second);
+        const QString expected = c.fault.isEmpty() ? u("no error")
+                                 : u("The rowset's rows are not well-formed XML: %1.")
+                                       .arg(c.fault.contains(u("%1")) ? c.fault.arg(fault + 18) : c.fault);
+
+        std::vector<std::pair<qsizetype, qsizetype>> contents;
+        const VbError checked = raisedError([&] { RowsetChunks::checkedDataContents(text, contents); });
+        EXPECT_EQ(checked.description(), expected);
+        EXPECT_EQ(checked.number(), c.fault.isEmpty() ? 0 : err::InvalidProcedureCall);
+        int read = 0;
+        const VbError reading = raisedError([&] {
+            const auto rs = Recordset::openInChunks(text);
+            for (; !rs->eof(); rs->MoveNext()) ++read;
+        });
+        EXPECT_EQ(reading.description(), expected);
+        EXPECT_EQ(read, c.fault.isEmpty() ? count - 20000 : c.rowsBefore);
+    }
 }
