@@ -285,14 +285,21 @@ clsXmlWrapper& clsUI_DefWrapper::xml() {
 
 // The reader's own document is the file parsed again: the version the process shares, unless
 // the file was replaced since (a new download), when the reader takes the new one, as a new
-// reader would.
+// reader would. A file that no longer reads (removed, or replaced by one that does not parse)
+// leaves the reader a copy of the version it shared, so that none of its definitions is lost.
 clsXmlWrapper& clsUI_DefWrapper::writableXml() {
     clsXmlWrapper& wrapper = xml();
     if (!m_sharedPath.isEmpty()) {
         const QString path = std::exchange(m_sharedPath, QString());
+        const zyl::XmlDocument shared = wrapper.DOMDocument();
         QString errText;
-        if (!wrapper.loadFile(path, errText))
-            zyl::logSkippedStep(zyl::lcCore(), "clsUI_DefWrapper:writableXml", QStringLiteral("reading ") + path + QStringLiteral(" again: ") + errText);
+        if (!wrapper.loadFile(path, errText)) {
+            zyl::logSkippedStep(zyl::lcCore(), "clsUI_DefWrapper:writableXml",
+                                QStringLiteral("reading ") + path + QStringLiteral(" again (the version read before is kept): ") + errText);
+            QString copyError;
+            if (!wrapper.loadXml(shared.xml(), copyError))
+                zyl::logSkippedStep(zyl::lcCore(), "clsUI_DefWrapper:writableXml", QStringLiteral("copying the version read before: ") + copyError);
+        }
         documentChanged();  // the index holds nodes of the shared document
     }
     return wrapper;

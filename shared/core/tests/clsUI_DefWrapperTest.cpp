@@ -380,6 +380,26 @@ TEST_F(UiDefDocumentTest, ReadersOfOneFileKeepTheirChangesToThemselves) {
     EXPECT_TRUE(boxes().isEmpty()) << boxes().join("\n").toStdString();
 }
 
+// A reader that shares the file's document and then changes it reads the file again for a
+// document of its own: a file removed or spoilt meanwhile leaves it the version it had, not an
+// empty definition.
+TEST_F(UiDefDocumentTest, AReaderChangingItsDefinitionAfterTheFileWentKeepsWhatItHad) {
+    for (const char* spoilt : {"", "<UI_DEF><OBJ></UI_DEF>"}) {
+        auto r = reader();
+        ASSERT_EQ(r->GetObjectLabelByObjectType("DOC"), "LBL_DOC");
+        const QByteArray original = zyltest::readFile(definitionPath());
+        if (*spoilt)
+            zyltest::writeFile(definitionPath(), spoilt);
+        else
+            ASSERT_TRUE(QFile::remove(definitionPath()));
+        r->XmlWrapper()->selectSingleNode("//OBJ[@ID='DOC']").setAttribute("UI_LABEL", "LBL_DOCUMENT");
+        EXPECT_EQ(r->GetObjectLabelByObjectType("DOC"), "LBL_DOCUMENT") << spoilt;
+        EXPECT_EQ(r->GetUIAttributeValue("ITEM", "ITEM.ITEM_KEY", "UI_LABEL"), "LBL_ITEM_ITEM_KEY") << spoilt;
+        zyltest::writeFile(definitionPath(), original);
+    }
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join("\n").toStdString();
+}
+
 TEST_F(UiDefDocumentTest, AddAttrToNodeAddsAfterTheOthersOrReplacesInPlace) {
     auto r = reader();
     const zyl::XmlNode e = element(R"(<A X="1" Y="2"/>)");
