@@ -1,5 +1,7 @@
 #include "RemoteBus.h"
 
+#include <thread>
+
 #include "Dispatch.h"
 #include "Logging.h"
 #include "RemoteCodec.h"
@@ -651,8 +653,29 @@ void RemoteBus::Private::handleEvent(const QDBusMessage& message) {
 
 // ---- RemoteBus ----
 
+namespace {
+// The connection made ahead (connectAhead), joined by the first instance().
+std::jthread& connectingThread() {
+    static std::jthread thread;
+    return thread;
+}
+}  // namespace
+
+void RemoteBus::connectAhead() {
+    std::jthread& thread = connectingThread();
+    if (theBus || thread.joinable()) return;
+    // QtDBus keeps the connection by its name: the constructor's own connectToBus then finds it.
+    thread = std::jthread([address = busAddressOverride] {
+        if (address.isEmpty())
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, ConnectionName);
+        else
+            QDBusConnection::connectToBus(address, ConnectionName);
+    });
+}
+
 RemoteBus& RemoteBus::instance() {
     if (!theBus) {
+        if (connectingThread().joinable()) connectingThread().join();
         Q_ASSERT(QCoreApplication::instance());
         theBus = new RemoteBus(QCoreApplication::instance());
     }

@@ -58,6 +58,10 @@ public:
     // The program's connection, made on first use (a QCoreApplication must exist). It is
     // deleted with the application.
     static RemoteBus& instance();
+    // Opens the connection to the bus on another thread (its handshake with the bus daemon takes
+    // some milliseconds of waiting), so that a start-up can go on with its own steps; the first
+    // instance() waits for it. Nothing once the instance exists.
+    static void connectAhead();
     // True while the connection object exists (made and not yet deleted with the application).
     static bool hasInstance();
     // Connects to the bus at `address` instead of the session bus; only before the first

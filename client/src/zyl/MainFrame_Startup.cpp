@@ -164,6 +164,7 @@ void MainFrame::setConnHost(clsConnWrapper2& conn) {
 
 bool MainFrame::ShowMainFrame() {
     try {
+        if (!Start::claimBusName()) return false;
         m_splash = zyl::createObjectAs<ISplash>(QStringLiteral("zylsplash.ISplash"));
         m_splash->showStartSplash();
 

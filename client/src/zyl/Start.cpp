@@ -153,7 +153,7 @@ void readFilesAhead(const QString& downloads) {
 
 ReadAhead::ReadAhead(bool files) {
     // The font database (fontconfig's configuration and the list of installed fonts) is read
-    // on another core while the main thread claims the bus name and loads the first components;
+    // on another core while the main thread reads the start-up's files and loads the first components;
     // the splash's first text then finds it read. Qt guards the database with a lock, so
     // whichever thread comes first reads it and the other waits. (Fontconfig's configuration
     // read from the program's first moment, before the application object, was slower: the two
@@ -202,6 +202,48 @@ void ActivateWindow(QWidget* window) {
     window->activateWindow();
 }
 
+namespace {
+// The bus name's claim, made once by the program's own start (Main asks for it): pending from
+// Main until the first window, and whether another copy of ours took the start over.
+bool g_claimPending = false;
+bool g_otherCopyRuns = false;
+std::unique_ptr<zyl::SingleInstance> g_instance;
+}  // namespace
+
+bool claimBusName() {
+    if (!g_claimPending) return !g_otherCopyRuns;
+    g_claimPending = false;
+    zyl::RemoteBus& bus = zyl::RemoteBus::instance();
+    g_instance = std::make_unique<zyl::SingleInstance>(BusName);
+    g_instance->setBringForward([] { return ActivateMainWindow(); });
+    switch (g_instance->claim()) {
+    case zyl::SingleInstance::Outcome::AlreadyRunning:
+        g_otherCopyRuns = true;
+        return false;
+    case zyl::SingleInstance::Outcome::NoBus:
+        trace(QStringLiteral("No session bus: the program runs alone"), QStringLiteral("Main"));
+        break;
+    case zyl::SingleInstance::Outcome::OwnerUnreachable: {
+        // Another program holds the name and brought no window of ours forward: it does not
+        // answer (a copy that hangs), answers as no copy of ours (a program that answers every
+        // call), or has no main window (a copy started for another program). This copy starts
+        // normally, without the name, as a copy that finds no window of the running one does.
+        const QString owner = bus.ownerDescription(BusName);
+        trace(QStringLiteral("The program that holds the bus name brought no window forward: the program runs without it"),
+              QStringLiteral("Main"));
+        std::fprintf(stderr, "zyl: another program holds the bus name %s%s and brought no window of zyl forward; this copy runs on its own.\n",
+                     qUtf8Printable(BusName), owner.isEmpty() ? "" : qUtf8Printable(QStringLiteral(" (%1)").arg(owner)));
+        break;
+    }
+    case zyl::SingleInstance::Outcome::Owner:
+        bus.serveClass(Application::progId(), [] { return std::make_shared<Application>(); });
+        break;
+    }
+    MainFrame::registerTaskListProgram(modEnvironment::GetFolderPath(QStringLiteral("RELEASE_DIR")));
+    milestone("bus name claimed");
+    return true;
+}
+
 int Main(int argc, char** argv) {
     // Before anything is allocated: the heap that the windows' images will use is backed by
     // huge pages (the main window's first painting wrote about 720 fresh 4 KB pages, one page
@@ -232,47 +274,35 @@ int Main(int argc, char** argv) {
     zyl::setProgramName(QStringLiteral("ZYL Client"));
     trace(QStringLiteral("Start Application"), QStringLiteral("Main"));
 
-    zyl::RemoteBus& bus = zyl::RemoteBus::instance();
-    zyl::SingleInstance instance(BusName);
-    instance.setBringForward([] { return ActivateMainWindow(); });
-    switch (instance.claim()) {
-    case zyl::SingleInstance::Outcome::AlreadyRunning:
-        return 0;
-    case zyl::SingleInstance::Outcome::NoBus:
-        trace(QStringLiteral("No session bus: the program runs alone"), QStringLiteral("Main"));
-        break;
-    case zyl::SingleInstance::Outcome::OwnerUnreachable: {
-        // Another program holds the name and brought no window of ours forward: it does not
-        // answer (a copy that hangs), answers as no copy of ours (a program that answers every
-        // call), or has no main window (a copy started for another program). This copy starts
-        // normally, without the name, as a copy that finds no window of the running one does.
-        const QString owner = bus.ownerDescription(BusName);
-        trace(QStringLiteral("The program that holds the bus name brought no window forward: the program runs without it"),
-              QStringLiteral("Main"));
-        std::fprintf(stderr, "zyl: another program holds the bus name %s%s and brought no window of zyl forward; this copy runs on its own.\n",
-                     qUtf8Printable(BusName), owner.isEmpty() ? "" : qUtf8Printable(QStringLiteral(" (%1)").arg(owner)));
-        break;
+    // The name goes with the program's end, before the application object.
+    const auto releaseName = qScopeGuard([] { g_instance.reset(); });
+    g_claimPending = true;
+    if (automation) {
+        if (!claimBusName()) return 0;
+    } else {
+        // The bus is connected on another thread while the start-up reads its files; the name
+        // is claimed before the first window, the splash (MainFrame::ShowMainFrame).
+        zyl::RemoteBus::connectAhead();
     }
-    case zyl::SingleInstance::Outcome::Owner:
-        bus.serveClass(Application::progId(), [] { return std::make_shared<Application>(); });
-        break;
-    }
-    MainFrame::registerTaskListProgram(modEnvironment::GetFolderPath(QStringLiteral("RELEASE_DIR")));
-    milestone("bus name claimed");
 
     app.setQuitLockEnabled(true);
     if (automation) {
         // Nobody may come: end when no program holds an object after a minute.
-        QTimer::singleShot(60000, &app, [&bus, &app] {
+        QTimer::singleShot(60000, &app, [&bus = zyl::RemoteBus::instance(), &app] {
             if (bus.heldObjectCount() == 0 && QApplication::topLevelWidgets().isEmpty()) app.quit();
         });
     } else {
         StartApplication();
+        if (g_otherCopyRuns) {
+            // The running copy came forward; this one made no window.
+            g_application.reset();
+            return 0;
+        }
         MainFrame* frame = Application::processMainFrame();
         if (!frame || !frame->mainWindow() || !frame->mainWindow()->isVisible()) {
             // The start-up stopped (its box was shown): nothing to run unless a program holds
             // one of our objects.
-            if (bus.heldObjectCount() == 0) {
+            if (zyl::RemoteBus::instance().heldObjectCount() == 0) {
                 g_application.reset();
                 return 1;
             }

@@ -1,13 +1,17 @@
 #pragma once
 // Start: the program's entry. One copy runs per user: the copy that owns the bus name
 // "zyl.Application" runs; a later copy asks it to come forward (its main window is restored
-// or shown, raised and activated) and ends without making anything, once the owner answered as a
+// or shown, raised and activated) and ends without showing anything, once the owner answered as a
 // copy of ours whose main window came forward; otherwise it runs on its own and says so on its
 // error output (another program holds the name in silence or answers every call, or the owner
 // was started for another program and has no main window). Started by the bus for
 // another program ("zyl --automation", the bus's service file) the program only serves
 // "zyl.Application" and lives while a program holds one of its objects; started by the user,
 // it makes the first Application object, which runs the start-up.
+//
+// The name is claimed once the start-up has read its files, before its first window (the
+// splash): the bus is connected on another thread meanwhile. A copy that finds its files
+// spoilt names them in a box before it learns of the running copy, as the running one did.
 //
 // Without a session bus the program starts alone and writes that to the trace log.
 
@@ -32,6 +36,11 @@ void milestone(const char* what);
 
 inline const QString BusName = QStringLiteral("zyl.Application");
 
+// The bus name's claim of the program's own start: Main asks for it, and it is made at the
+// latest before the first window (MainFrame::ShowMainFrame calls it first). False when another
+// copy of ours holds the name and came forward: this copy then shows nothing and ends. True
+// otherwise, and always where Main did not ask (tests, the start-up benchmark's login).
+bool claimBusName();
 // The process entry (argc/argv for QApplication; the only argument read is "--automation").
 int Main(int argc, char** argv);
 // Makes the Application object unless one exists.
@@ -51,7 +60,7 @@ Application* application();
 // the checks the main thread makes of it, so that what the main thread refuses (a resource file
 // of 300 MB) costs this thread nothing either.
 void readFilesAhead(const QString& downloads);
-// What the start-up does on other cores while the main thread claims the bus name and makes its
+// What the start-up does on other cores while the main thread reads its files and makes its
 // windows: the font database read, the libraries of the start-up's components and Qt's image
 // plug-ins loaded, and with `files` the download folder read (readFilesAhead). Made once the
 // application object exists (Main makes it there, and so does the start-up benchmark's login,
