@@ -799,11 +799,16 @@ bool waitFor(const std::function<bool()>& condition, int ms) {
 }
 
 void settle(int ms) {
+    // The events are handled as they come, the thread asleep between them (a timer ends the
+    // last wait): a journey that spun here took a core from the programs it waits for.
     QElapsedTimer timer;
     timer.start();
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    } while (timer.elapsed() < ms);
+    QTimer wake;
+    wake.setSingleShot(true);
+    for (qint64 left = ms; left > 0; left = ms - timer.elapsed()) {
+        wake.start(int(left));
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
 }
 
 QString WorkspaceWindow::title() const { return window ? window->windowTitle() : QString(); }
