@@ -39,7 +39,9 @@ inline const QString BusName = QStringLiteral("zyl.Application");
 // The bus name's claim of the program's own start: Main asks for it, and it is made at the
 // latest before the first window (MainFrame::ShowMainFrame calls it first). False when another
 // copy of ours holds the name and came forward: this copy then shows nothing and ends. True
-// otherwise, and always where Main did not ask (tests, the start-up benchmark's login).
+// otherwise, and always where Main did not ask (tests, the start-up benchmark's login). Claimed
+// after the start-up read its files (not first thing) for the time the bus's handshake takes: a
+// second copy whose files are spoilt names them in a box before it hands over.
 bool claimBusName();
 // The process entry (argc/argv for QApplication; the only argument read is "--automation").
 int Main(int argc, char** argv);
