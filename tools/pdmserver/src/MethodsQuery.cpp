@@ -8,9 +8,15 @@
 #include "ServerLog.h"
 #include "Values.h"
 
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -150,7 +156,7 @@ namespace {
 // every column, and a second query per family for which children have children.
 struct TreeBuilder {
     TreeBuilder(MethodContext& ctx, const RevisionRule& rule, int levels, bool checkLastLevel, RowsetWriter& writer)
-        : ctx(ctx), rule(rule), levels(levels), checkLastLevel(checkLastLevel), writer(writer), values(writer.fields()),
+        : ctx(ctx), rule(rule), levels(levels), checkLastLevel(checkLastLevel), writer(&writer), values(writer.fields()),
           rights(ctx), structure(*ctx.schema.link(QStringLiteral("CHILD_LINKS"))),
           lines(ctx.store, structure, rule, rights.viewer(), writer.fields()),
           alternateLines(ctx.store, *ctx.schema.link(QStringLiteral("ALTERNATE_LOCAL_ITEM")), exactRule(), rights.viewer(), {}) {
@@ -166,7 +172,7 @@ struct TreeBuilder {
     RevisionRule rule;
     int levels;  // 0: the whole structure; n: the node and n - 1 levels below it
     bool checkLastLevel;
-    RowsetWriter& writer;
+    RowsetWriter* writer;  // where the rows go (a thread's piece of a large tree: TreeThreads)
     RowValues values;
     Rights rights;
     const LinkDef& structure;
@@ -288,24 +294,48 @@ struct TreeBuilder {
             return (words[a >> 6] >> (a & 63) & 1) && (words[b >> 6] >> (b & 63) & 1);
         }
     };
-    std::optional<ParentBits> storedParents;
+    // The threads of a large tree (TreeThreads) count their flagged rows together and read the
+    // parents once, for all of them.
+    struct Shared {
+        std::atomic<int> flaggedRows{0};
+        std::mutex mutex;
+        bool reading = false;  // a thread reads the parents (under mutex)
+        std::shared_ptr<const ParentBits> parents;  // once read (under mutex)
+        std::atomic<bool> read{false};
+    };
+    Shared* shared = nullptr;
+    void countFlagged(int rows) {
+        if (shared)
+            shared->flaggedRows.fetch_add(rows, std::memory_order_relaxed);
+        else
+            flaggedRows += rows;
+    }
+    std::shared_ptr<const ParentBits> storedParents;
     static size_t parentHash(QStringView type, QStringView key) { return qHashMulti(0, type, key); }
     bool storedParentsRead() {
         if (storedParents) return true;
-        if (flaggedRows < kFlaggedRowsFirst) return false;
+        if (shared && shared->read.load(std::memory_order_acquire)) {
+            const std::lock_guard lock(shared->mutex);
+            storedParents = shared->parents;
+            largeCache();
+            return true;
+        }
+        const int flagged = shared ? shared->flaggedRows.load(std::memory_order_relaxed) : flaggedRows;
+        if (flagged < kFlaggedRowsFirst) return false;
         if (storedLines < 0) {
             Statement st = ctx.store.db().prepare(
                 QStringLiteral("SELECT max(\"LINK_ID\") FROM %1").arg(quoteIdent(structure.table)));
             storedLines = st.step() ? st.integer(0) : 0;
         }
-        if (qint64(flaggedRows) * 16 < storedLines) return false;
-        storedParents.emplace();
-        {
-            Statement size = ctx.store.db().prepare(QStringLiteral("PRAGMA cache_size"));
-            // Negative: in KiB, as the server sets it; a cache set larger is left as it is.
-            if (size.step() && size.integer(0) < 0 && -size.integer(0) < kLargeTreeCacheKiB) cacheBefore = size.integer(0);
+        if (qint64(flagged) * 16 < storedLines) return false;
+        if (shared) {
+            // One thread reads them; the others go on without them meanwhile.
+            const std::lock_guard lock(shared->mutex);
+            if (shared->reading) return false;
+            shared->reading = true;
         }
-        if (cacheBefore) ctx.store.db().exec(QStringLiteral("PRAGMA cache_size=-%1").arg(kLargeTreeCacheKiB));
+        auto parents = std::make_shared<ParentBits>();
+        largeCache();
         Statement st = ctx.store.db().prepare(
             QStringLiteral("SELECT DISTINCT \"FROM_TYPE\",\"FROM_K1\" FROM %1").arg(quoteIdent(structure.table)));
         QByteArray typeUtf8;
@@ -318,8 +348,24 @@ struct TreeBuilder {
             }
             hashes.push_back(parentHash(type, QString::fromUtf8(st.utf8(1))));
         }
-        storedParents->build(hashes);
+        parents->build(hashes);
+        storedParents = std::move(parents);
+        if (shared) {
+            const std::lock_guard lock(shared->mutex);
+            shared->parents = storedParents;
+            shared->read.store(true, std::memory_order_release);
+        }
         return true;
+    }
+    // The larger page cache of a large tree, from its first read of the parents on.
+    void largeCache() {
+        if (cacheBefore) return;
+        {
+            Statement size = ctx.store.db().prepare(QStringLiteral("PRAGMA cache_size"));
+            // Negative: in KiB, as the server sets it; a cache set larger is left as it is.
+            if (size.step() && size.integer(0) < 0 && -size.integer(0) < kLargeTreeCacheKiB) cacheBefore = size.integer(0);
+        }
+        if (cacheBefore) ctx.store.db().exec(QStringLiteral("PRAGMA cache_size=-%1").arg(kLargeTreeCacheKiB));
     }
     // A large tree (the one that reads the stored parents) runs with a page cache of up to 256 MB
     // instead of the connection's 16 MB (Database's constructor), given back when the tree is
@@ -411,7 +457,7 @@ struct TreeBuilder {
         const bool fromParents = above && storedParentsRead();
         const bool withFlags = (above && !fromParents) || (checkLastLevel && !above);
         QList<ObjectStore::LineReader::Line> found = lines.read(keyOf(node), withFlags);
-        if (withFlags && above) flaggedRows += int(found.size());
+        if (withFlags && above) countFlagged(int(found.size()));
         // Sorted by find number; the flags travel with their rows.
         found.removeIf([this](const ObjectStore::LineReader::Line& l) { return isAncestor(l.linked.obj); });
         const QList<int> order =
@@ -436,8 +482,19 @@ struct TreeBuilder {
     // for its children (a structure's leaves, most of its rows, cost no query each).
     void emitNode(const ObjRow& node, const LinkRow* via, int level, std::optional<bool> knownHasKids = std::nullopt,
                   const QString& alternates = QString()) {
-        QList<Child> kids;
         bool hasKids = false;
+        const QList<Child> kids = shownChildren(node, level, knownHasKids, hasKids);
+        writeNodeRow(node, via, level, hasKids, alternates);
+        ancestors.append({node.type, node.key(0)});
+        for (const Child& k : kids) emitNode(k.line.obj, &k.line.link, level + 1, k.hasKids, k.alternates);
+        ancestors.removeLast();
+    }
+
+    // The children the tree shows below the node (none below its last level), and whether its
+    // row says it has children. `ancestors` holds the nodes above it.
+    QList<Child> shownChildren(const ObjRow& node, int level, std::optional<bool> knownHasKids, bool& hasKids) {
+        QList<Child> kids;
+        hasKids = false;
         if (expands(level) && knownHasKids && !*knownHasKids) {
             // no links to children: nothing to read
         } else if (expands(level)) {
@@ -449,6 +506,10 @@ struct TreeBuilder {
         } else if (checkLastLevel) {
             hasKids = hasChildren(node);
         }
+        return kids;
+    }
+
+    void writeNodeRow(const ObjRow& node, const LinkRow* via, int level, bool hasKids, const QString& alternates) {
         const QString levelText = level < levelTexts.size() ? levelTexts.at(level) : QString::number(level);
         values.places(row, &node, via, nullptr);
         const auto put = [this](int column, const QString& value) {
@@ -458,11 +519,140 @@ struct TreeBuilder {
         put(hasChildrenColumn, hasKids ? yes : no);
         put(typeColumn, node.type->name);
         if (via) put(alternatesColumn, alternates);
-        writer.addRow(row);
-        ancestors.append({node.type, node.key(0)});
-        for (const Child& k : std::as_const(kids)) emitNode(k.line.obj, &k.line.link, level + 1, k.hasKids, k.alternates);
-        ancestors.removeLast();
+        writer->addRow(row);
     }
+};
+
+// A large tree written by several threads, each reading through a connection of its own that
+// sees the data as the method's does (PdmServer::takeReaders). The method's thread cuts the top
+// of the tree into pieces in the order the tree shows them, level by level: a node's row alone
+// (its children follow as pieces of their own) or a node with everything below it. It writes the
+// rows of the first kind; the threads, its own too, take the others in turn (the highest first,
+// the largest as a rule), each written into a part of the reply of its own; the parts join the
+// rowset in the pieces' order. At a million rows one thread spent nearly all of the tree's time
+// reading SQLite, a family a statement; those reads run side by side.
+class TreeThreads {
+public:
+    // Pieces cut for each thread: enough that the last ones to be taken are small.
+    static constexpr int kPiecesPerThread = 8;
+    // The top is cut no further than this many pieces (a wide top of leaves).
+    static constexpr int kMostPieces = 1024;
+
+    TreeThreads(TreeBuilder& main, std::vector<TreeBuilder*> helpers) : m_main(main), m_helpers(std::move(helpers)) {}
+
+    void write(const ObjRow& root) {
+        cut(root);
+        // The rows of the first kind, each run of them into one part; a part for every subtree.
+        std::vector<std::unique_ptr<RowsetWriter>> parts;
+        std::vector<size_t> wholes;
+        RowsetWriter* const rowset = m_main.writer;
+        RowsetWriter* run = nullptr;
+        for (size_t i = 0; i < m_pieces.size(); ++i) {
+            Piece& p = m_pieces[i];
+            if (p.whole) {
+                parts.push_back(std::make_unique<RowsetWriter>(*rowset, *ReplyBudget::current()));
+                p.rows = parts.back().get();
+                wholes.push_back(i);
+                run = nullptr;
+                continue;
+            }
+            if (!run) {
+                parts.push_back(std::make_unique<RowsetWriter>(*rowset, *ReplyBudget::current()));
+                run = parts.back().get();
+            }
+            m_main.writer = run;
+            m_main.writeNodeRow(p.line.obj, p.hasVia ? &p.line.link : nullptr, p.level, p.hasKids, p.alternates);
+        }
+        std::stable_sort(wholes.begin(), wholes.end(),
+                         [this](size_t a, size_t b) { return m_pieces[a].level < m_pieces[b].level; });
+        std::atomic<size_t> next{0};
+        std::atomic<bool> failed{false};
+        std::vector<std::exception_ptr> errors(m_helpers.size() + 1);
+        const auto work = [&](TreeBuilder& builder, std::exception_ptr& error) {
+            try {
+                for (size_t at = next++; at < wholes.size() && !failed; at = next++) {
+                    Piece& p = m_pieces[wholes[at]];
+                    builder.writer = p.rows;
+                    builder.ancestors = p.above;
+                    builder.emitNode(p.line.obj, p.hasVia ? &p.line.link : nullptr, p.level, p.knownHasKids, p.alternates);
+                }
+            } catch (...) {
+                error = std::current_exception();
+                failed = true;
+            }
+        };
+        std::vector<std::thread> threads;
+        const size_t helpers = std::min(m_helpers.size(), wholes.size() > 0 ? wholes.size() - 1 : 0);
+        for (size_t h = 0; h < helpers; ++h)
+            threads.emplace_back([&, h] { work(*m_helpers[h], errors[h + 1]); });
+        work(m_main, errors[0]);
+        for (std::thread& t : threads) t.join();
+        m_main.writer = rowset;
+        for (const std::exception_ptr& e : errors)
+            if (e) std::rethrow_exception(e);
+        for (const auto& part : parts) rowset->adopt(*part);
+    }
+
+private:
+    struct Piece {
+        Linked line;  // the node, and the line it was reached by (hasVia)
+        bool hasVia = false;
+        int level = 0;
+        std::optional<bool> knownHasKids;
+        QString alternates;
+        QList<TreeBuilder::Ancestor> above;
+        bool whole = true;
+        bool hasKids = false;  // of a row alone
+        RowsetWriter* rows = nullptr;  // of a whole piece
+    };
+
+    // Cuts the highest whole pieces that have children to read into their row and their
+    // children until there are enough pieces for the threads.
+    void cut(const ObjRow& root) {
+        Piece top;
+        top.line.obj = root;
+        m_pieces.push_back(std::move(top));
+        const size_t wanted = (m_helpers.size() + 1) * kPiecesPerThread;
+        size_t whole = 1;
+        while (whole < wanted && m_pieces.size() < size_t(kMostPieces)) {
+            size_t at = m_pieces.size();
+            for (size_t i = 0; i < m_pieces.size(); ++i) {
+                const Piece& p = m_pieces[i];
+                if (p.whole && m_main.expands(p.level) && !(p.knownHasKids && !*p.knownHasKids) &&
+                    (at == m_pieces.size() || p.level < m_pieces[at].level))
+                    at = i;
+            }
+            if (at == m_pieces.size()) break;
+            Piece& p = m_pieces[at];
+            m_main.ancestors = p.above;
+            QList<TreeBuilder::Child> kids = m_main.shownChildren(p.line.obj, p.level, p.knownHasKids, p.hasKids);
+            p.whole = false;
+            --whole;
+            QList<TreeBuilder::Ancestor> above = p.above;
+            above.append({p.line.obj.type, p.line.obj.key(0)});
+            const int level = p.level + 1;
+            std::vector<Piece> below;
+            below.reserve(size_t(kids.size()));
+            for (TreeBuilder::Child& k : kids) {
+                Piece c;
+                c.knownHasKids = k.hasKids;
+                c.alternates = k.alternates;
+                c.line = std::move(k.line);
+                c.hasVia = true;
+                c.level = level;
+                c.above = above;
+                below.push_back(std::move(c));
+            }
+            whole += below.size();
+            m_pieces.insert(m_pieces.begin() + qsizetype(at) + 1, std::make_move_iterator(below.begin()),
+                            std::make_move_iterator(below.end()));
+        }
+        m_main.ancestors.clear();
+    }
+
+    TreeBuilder& m_main;
+    std::vector<TreeBuilder*> m_helpers;
+    std::vector<Piece> m_pieces;
 };
 
 // The root checks of a structure opened in a mode (only for the first row of a space). A
@@ -496,11 +686,31 @@ void checkTreeRoot(MethodContext& ctx, const ObjRow& root, const RevisionRule& r
                  QStringLiteral("%1 is effective through %2").arg(root.keyValues().join(QLatin1Char(' ')), isoDateToWire(thru)));
 }
 
+// Trees of every level, or of this many levels or more, are read by several threads.
+constexpr int kThreadedTreeLevels = 4;
+// The threads beside the method's own, at most three: one core is left to the rest of the server
+// (and to the client beside it, which parses the reply on several threads). Every level of a
+// million rows on eight cores: 2.7 s with one thread, 1.1 s with four, 0.7 s with eight.
+int treeHelperThreads() {
+    static const int helpers = std::clamp(int(std::thread::hardware_concurrency()) - 1, 0, 3);
+    return helpers;
+}
+
 // "SelkoQueryEffectiveTree", "SelkoQueryTreeEo": the node and the levels below it, in
 // pre-order, with the tree flags after the requested fields.
 void treeQuery(MethodContext& ctx) {
     const ObjKey key = ctx.requiredInObject();
     const RevisionRule rule = ctx.revisionRule(false);
+    bool ok = false;
+    int levels = ctx.param("Levels").trimmed().toInt(&ok);
+    if (!ok || levels < 0) levels = 0;
+    // A deep tree is read by several threads (TreeThreads); their connections start reading
+    // with this one's, before it reads anything.
+    std::vector<std::unique_ptr<Worker>> readers;
+    if (levels == 0 || levels >= kThreadedTreeLevels) readers = ctx.server.takeReaders(ctx.db, treeHelperThreads());
+    const auto giveBack = qScopeGuard([&] {
+        if (!readers.empty()) ctx.server.returnReaders(std::move(readers));
+    });
     // A root the user may not read is answered as one that does not exist ("E-030407",
     // never a code of its own that would tell it exists).
     const QList<ObjRow> found = Rights(ctx).find(key);
@@ -512,9 +722,6 @@ void treeQuery(MethodContext& ctx) {
     if (!root) ctx.notFound(key);
     if (isYes(ctx.param("IsRoot"))) checkTreeRoot(ctx, *root, rule);
 
-    bool ok = false;
-    int levels = ctx.param("Levels").trimmed().toInt(&ok);
-    if (!ok || levels < 0) levels = 0;
     const QStringList flags{QStringLiteral("FLAGS.LEVEL"), QStringLiteral("FLAGS.HAS_CHILDREN"),
                             QStringLiteral("FLAGS.OBJECT_TYPE")};
     QStringList fields;
@@ -522,9 +729,37 @@ void treeQuery(MethodContext& ctx) {
         if (!flags.contains(f)) fields << f;
     fields += flags;
     RowsetWriter writer(ctx.deResult, fields);
-    TreeBuilder tree(ctx, rule, levels, isYes(ctx.param("CheckLastLevel")), writer);
-    tree.alternatesColumn = int(writer.fields().indexOf(QStringLiteral("CHILD_LINKS.ALTERNATES")));
-    tree.emitNode(*root, nullptr, 0);
+    const bool checkLastLevel = isYes(ctx.param("CheckLastLevel"));
+    const int alternatesColumn = int(writer.fields().indexOf(QStringLiteral("CHILD_LINKS.ALTERNATES")));
+    TreeBuilder tree(ctx, rule, levels, checkLastLevel, writer);
+    tree.alternatesColumn = alternatesColumn;
+    if (readers.empty() || !ReplyBudget::current()) {
+        tree.emitNode(*root, nullptr, 0);
+        return;
+    }
+    // Each helper thread's method context and builder, on its reader's connection.
+    struct Helper {
+        pugi::xml_document scratch;
+        std::unique_ptr<MethodContext> ctx;
+        std::unique_ptr<TreeBuilder> builder;
+    };
+    TreeBuilder::Shared shared;
+    tree.shared = &shared;
+    std::vector<std::unique_ptr<Helper>> helpers;
+    std::vector<TreeBuilder*> builders;
+    for (const auto& reader : readers) {
+        auto h = std::make_unique<Helper>();
+        h->ctx = std::make_unique<MethodContext>(ctx.server, *reader->store, ctx.auth, ctx.connectInfo, ctx.call, ctx.http,
+                                                 h->scratch.append_child("DeResult"));
+        h->builder = std::make_unique<TreeBuilder>(*h->ctx, rule, levels, checkLastLevel, writer);
+        h->builder->alternatesColumn = alternatesColumn;
+        h->builder->shared = &shared;
+        builders.push_back(h->builder.get());
+        helpers.push_back(std::move(h));
+    }
+    TreeThreads(tree, builders).write(*root);
+    for (const auto& h : helpers)
+        for (const Message& m : std::as_const(h->ctx->messages)) ctx.warn(m.code, m.text);
 }
 
 // ---- plain queries -----------------------------------------------------------------

@@ -216,6 +216,54 @@ std::unique_ptr<Worker> PdmServer::openWorker() {
     return worker;
 }
 
+std::vector<std::unique_ptr<Worker>> PdmServer::takeReaders(Database& own, int count) {
+    std::vector<std::unique_ptr<Worker>> readers;
+    if (count <= 0 || m_dbPath == QLatin1String(":memory:") || sqlite3_txn_state(own.handle(), nullptr) != SQLITE_TXN_NONE)
+        return readers;
+    {
+        const std::lock_guard lock(m_readersMutex);
+        while (int(readers.size()) < count && !m_idleReaders.empty()) {
+            readers.push_back(std::move(m_idleReaders.back()));
+            m_idleReaders.pop_back();
+        }
+    }
+    try {
+        while (int(readers.size()) < count) readers.push_back(openWorker());
+    } catch (const std::exception& e) {
+        qCWarning(lcServer) << "PdmServer:takeReaders: no further connection:" << e.what();
+    }
+    std::unique_lock<WriteLock> writing(m_writeLock, std::try_to_lock);
+    bool started = writing.owns_lock() && !readers.empty();
+    // A read transaction takes its snapshot at its first read, not at its BEGIN.
+    const auto startRead = [](Database& db) {
+        if (!db.inTransaction()) db.begin();
+        Statement st = db.prepare("SELECT 1 FROM sqlite_schema LIMIT 1");
+        st.step();
+        return sqlite3_txn_state(db.handle(), nullptr) == SQLITE_TXN_READ;
+    };
+    try {
+        if (started) started = startRead(own);
+        for (const auto& r : readers)
+            if (started) started = startRead(*r->db);
+    } catch (const std::exception& e) {
+        qCWarning(lcServer) << "PdmServer:takeReaders:" << e.what();
+        started = false;
+    }
+    if (writing.owns_lock()) writing.unlock();
+    if (!started) {
+        returnReaders(std::move(readers));
+        return {};
+    }
+    return readers;
+}
+
+void PdmServer::returnReaders(std::vector<std::unique_ptr<Worker>> readers) {
+    for (const auto& r : readers)
+        if (r->db->inTransaction()) r->db->rollback();
+    const std::lock_guard lock(m_readersMutex);
+    for (auto& r : readers) m_idleReaders.push_back(std::move(r));
+}
+
 bool PdmServer::start(QString* error) {
     if (!open(error)) return false;
     try {

@@ -133,6 +133,15 @@ public:
     // first "Record" of that PREF_NAME in the served "prefs.xml"; "" when neither has it.
     QString serverPreference(Database& db, const QString& name);
 
+    // Connections for the helper threads of one large read (a tree of every level): up to
+    // `count`, each in a read transaction that sees the data as `own` does. Their reads and
+    // `own`'s are started together while the write lock is held, so no commit falls between
+    // them; hence `own` must not have read anything in its transaction yet. None when it has,
+    // when the lock is not free at once (the read then runs alone) or the database is in memory.
+    std::vector<std::unique_ptr<Worker>> takeReaders(Database& own, int count);
+    // Ends the readers' transactions and keeps them for the next large read.
+    void returnReaders(std::vector<std::unique_ptr<Worker>> readers);
+
     // A reading method that has run a turn lets the requests waiting for a worker go first:
     // this worker's thread runs them, for up to a turn, on a second connection of its own
     // (the read keeps its transaction, hence its snapshot, on the first), and the read goes
@@ -282,6 +291,10 @@ private:
     // request whose turn is over gives up waiting for it and goes to the back of the queue
     // instead (runTurn).
     WriteLock m_writeLock;
+
+    // The connections of large reads' helper threads between two such reads (takeReaders).
+    std::mutex m_readersMutex;
+    std::vector<std::unique_ptr<Worker>> m_idleReaders;
 
     // Staging a file and sweeping the staged files of ended sessions, one at a time: a sweep
     // never removes the folder of a session that stages its first file meanwhile.

@@ -126,8 +126,7 @@ void adviseHugePages(char* data, qsizetype size) {
 }  // namespace
 
 void ReplyBudget::charge(qint64 bytes) {
-    m_left -= bytes;
-    if (m_left < 0)
+    if (m_left.fetch_sub(bytes, std::memory_order_relaxed) - bytes < 0)
         throw RequestRefused(kCodeReplyTooLarge, QStringLiteral("the reply would be larger than %1 bytes")
                                                      .arg(requestLimits().maxReplyBytes));
 }
@@ -161,6 +160,14 @@ QByteArray& ReplyBudget::appendTo(int index) {
         if (chunks.size() > 1) adviseHugePages(chunks.last().data(), chunks.last().capacity());
     }
     return chunks.last();
+}
+
+void ReplyBudget::movePart(int from, int to) {
+    QList<QByteArray>& source = m_parts[size_t(from)];
+    QList<QByteArray>& target = m_parts[size_t(to)];
+    for (QByteArray& chunk : source)
+        if (!chunk.isEmpty()) target << std::move(chunk);
+    source.clear();
 }
 
 QList<QByteArray> ReplyBudget::splice(const QByteArray& serialised) const {
@@ -283,6 +290,23 @@ RowsetWriter::RowsetWriter(pugi::xml_node deResult, const QStringList& fields) :
     m_data = xml.append_child("rs:data");
 }
 
+RowsetWriter::RowsetWriter(const RowsetWriter& rowset, ReplyBudget& budget)
+    : m_fields(rowset.m_fields), m_names(rowset.m_names), m_part(budget.addPart()), m_budget(&budget) {}
+
+void RowsetWriter::adopt(RowsetWriter& segment) {
+    ReplyBudget* budget = segment.m_budget;
+    if (!budget || segment.m_rows == 0) return;
+    if (m_part < 0) {
+        m_part = budget->addPart();
+        pugi::xml_node marker = m_data.append_child(pugi::node_pi);
+        marker.set_name("zylrows");
+        marker.set_value(QByteArray::number(m_part).constData());
+    }
+    budget->movePart(segment.m_part, m_part);
+    m_rows += segment.m_rows;
+    segment.m_rows = 0;
+}
+
 void RowsetWriter::addRow(const QStringList& values) {
     writeRow(values.size(), [&values](qsizetype i) -> const QString& { return values[i]; });
 }
@@ -294,7 +318,7 @@ void RowsetWriter::addRow(const QList<const QString*>& values) {
 template <class ValueAt>
 void RowsetWriter::writeRow(qsizetype count, ValueAt valueAt) {
     readCheckpoint();  // between two rows a long read lets waiting requests go first
-    if (ReplyBudget* budget = ReplyBudget::current()) {
+    if (ReplyBudget* budget = m_budget ? m_budget : ReplyBudget::current()) {
         if (m_part < 0) {
             m_part = budget->addPart();
             pugi::xml_node marker = m_data.append_child(pugi::node_pi);

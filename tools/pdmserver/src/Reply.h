@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <vector>
 
 namespace pdm {
@@ -77,16 +78,20 @@ QString combineResultCodes(const QStringList& codes);
 class ReplyBudget {
 public:
     explicit ReplyBudget(qint64 bytes) : m_left(bytes) {}
+    // Safe from several threads at once (the helper threads of a large tree).
     void charge(qint64 bytes);
     static void chargeCurrent(qint64 bytes);
     static ReplyBudget* current();
 
-    // A new text part; its marker is the processing instruction "<?zylrows N?>".
+    // A new text part; its marker is the processing instruction "<?zylrows N?>". Only while no
+    // other thread appends to a part (the parts' list may move).
     int addPart();
     // The text to append the next row of a part to: a part is a list of chunks (the first of
     // about 1 MB, the others of 16 MB in huge pages), so a reply of tens of MB is never copied
     // to grow it.
     QByteArray& appendTo(int index);
+    // Moves the text of part `from` to the end of part `to` (its chunks, not copied).
+    void movePart(int from, int to);
     // The serialised reply with every marker replaced by its part: the pieces in order (the
     // chunks shared, not copied).
     QList<QByteArray> splice(const QByteArray& serialised) const;
@@ -103,7 +108,7 @@ public:
     };
 
 private:
-    qint64 m_left;
+    std::atomic<qint64> m_left;
     std::vector<QList<QByteArray>> m_parts;
 };
 
@@ -111,6 +116,11 @@ private:
 class RowsetWriter {
 public:
     RowsetWriter(pugi::xml_node deResult, const QStringList& fields);
+    // A writer of rows of the same fields into a part of its own of `budget` (made here), for
+    // another thread: its rows join `rowset`'s, in order, with adopt().
+    RowsetWriter(const RowsetWriter& rowset, ReplyBudget& budget);
+    // Appends the rows of a writer made by the constructor above to this one's.
+    void adopt(RowsetWriter& segment);
     const QStringList& fields() const { return m_fields; }
     void addRow(const QStringList& values);  // one value per field, in field order
     void addRow(const QList<const QString*>& values);  // the same, by their places
@@ -127,6 +137,7 @@ private:
     pugi::xml_node m_data;
     int m_rows = 0;
     int m_part = -1;  // the text part of the rows, when a budget is installed
+    ReplyBudget* m_budget = nullptr;  // a segment's budget (else the thread's current one)
 };
 
 }  // namespace pdm

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 
 using namespace pdmtest;
 
@@ -260,4 +261,76 @@ TEST(StructureSeedTest, LateLeavesOfALargeTreeShowOnlyTheChildrenTheUserReads) {
     ASSERT_EQ(at[QStringLiteral("X-SHOWN")], at[shown] + 1);
     EXPECT_EQ(field(rows[at[QStringLiteral("X-SHOWN")]], QStringLiteral("FLAGS.LEVEL")).toInt(),
               field(rows[at[shown]], QStringLiteral("FLAGS.LEVEL")).toInt() + 1);
+}
+
+// Every level of a structure large enough that the server reads it on several threads, each
+// taking whole subtrees: the rows come in the order of the lines (depth first, each family by
+// find number) with their levels and flags, as one reader would give them. With a reply limit
+// the tree passes halfway, the whole answer is the refusal, and the server goes on answering.
+TEST(StructureSeedTest, EveryLevelOfALargeTreeComesInTheOrderOfItsLines) {
+    const int size = 20000;
+    const QByteArray seed = pdm::StructureSeed::generate({size}, {{"gen", pdm::hashPassword(QStringLiteral("gen-pw"), 1000).toUtf8()}});
+    QHash<QString, QList<QPair<int, QString>>> lines = linesByParent(seed);
+    for (auto& family : lines) std::sort(family.begin(), family.end());
+    QStringList expected;  // "level key children" per row
+    const std::function<void(const QString&, int)> walk = [&](const QString& key, int level) {
+        const auto family = lines.constFind(key);
+        const bool kids = family != lines.cend() && !family->isEmpty();
+        expected << QStringLiteral("%1 %2 %3").arg(level).arg(key).arg(kids ? 1 : 0);
+        if (kids)
+            for (const auto& kid : *family) walk(kid.second, level + 1);
+    };
+    walk(QStringLiteral("G1-000000"), 0);
+    ASSERT_EQ(expected.size(), size);
+
+    QTemporaryDir dir;
+    const QString seedFile = TestServer::writeSeed(dir.filePath(QStringLiteral("seed.xml")), seed);
+    ASSERT_FALSE(seedFile.isEmpty());
+    const auto tree = [&](TestServer& server) {
+        const QString session = server.login(QStringLiteral("gen"), QStringLiteral("gen-pw"), QStringLiteral("P100"));
+        return server.call(request(
+            sessionInfo(session), QStringLiteral("SelkoQueryEffectiveTree"),
+            "<OBJECTS>" + selectFields({"ITEM.ITEM_KEY", "FLAGS.LEVEL", "FLAGS.HAS_CHILDREN"}) +
+                inObject("ITEM", {"ITEM.ITEM_KEY", "ITEM.REVISION"}, {"G1-000000", "A"}) + "</OBJECTS>",
+            params({{"Mode", "RELEASED"}, {"Date", ""}, {"Levels", "0"}, {"CheckLastLevel", "Yes"}, {"IsRoot", "Yes"},
+                    {"LINK_CRITERIA", ""}})));
+    };
+
+    TestServer server;
+    TestServer::Options options;
+    options.seed = seedFile;
+    ASSERT_TRUE(server.start(options)) << server.errorString().toStdString();
+    QByteArray whole;
+    for (int round = 0; round < 2; ++round) {  // the second time on the connections the first kept
+        SCOPED_TRACE(round);
+        const QByteArray reply = tree(server);
+        ASSERT_EQ(resultOf(reply), "OK") << reply.left(400).toStdString();
+        QStringList got;
+        for (const QString& line : rowLines(reply)) {
+            const QStringList v = line.split(QLatin1Char(' '));
+            got << QStringLiteral("%1 %2 %3").arg(v.value(1), v.value(0), v.value(2));
+        }
+        ASSERT_EQ(got.size(), expected.size());
+        for (qsizetype i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], expected[i]) << "row " << i;
+        if (round == 0)
+            whole = reply;
+        else
+            EXPECT_EQ(reply, whole);
+    }
+
+    TestServer limited;
+    options.extraArguments = {"--limit", QStringLiteral("reply=%1").arg(whole.size() / 2)};
+    ASSERT_TRUE(limited.start(options)) << limited.errorString().toStdString();
+    const QByteArray refused = tree(limited);
+    EXPECT_EQ(codeOf(refused), "E-000011-REQ-REPLY_TOO_LARGE") << refused.left(400).toStdString();
+    EXPECT_TRUE(refused.contains("<DeResult></DeResult>"));
+    EXPECT_LT(refused.size(), 2000);
+    const QString session = limited.login(QStringLiteral("gen"), QStringLiteral("gen-pw"), QStringLiteral("P100"));
+    const QByteArray after = limited.call(request(
+        sessionInfo(session), QStringLiteral("SelkoQueryEffectiveTree"),
+        "<OBJECTS>" + selectFields({"ITEM.ITEM_KEY"}) + inObject("ITEM", {"ITEM.ITEM_KEY", "ITEM.REVISION"}, {"G1-000000", "A"}) +
+            "</OBJECTS>",
+        params({{"Mode", "RELEASED"}, {"Date", ""}, {"Levels", "2"}, {"CheckLastLevel", "Yes"}, {"IsRoot", "Yes"},
+                {"LINK_CRITERIA", ""}})));
+    EXPECT_EQ(resultOf(after), "OK") << after.left(400).toStdString();
 }
