@@ -10,6 +10,7 @@
 
 #include <QScopeGuard>
 #include <QSet>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -692,7 +693,7 @@ constexpr int kThreadedTreeLevels = 4;
 // (and to the client beside it, which parses the reply on several threads). Every level of a
 // million rows on eight cores: 2.7 s with one thread, 1.1 s with four, 0.7 s with eight.
 int treeHelperThreads() {
-    static const int helpers = std::clamp(int(std::thread::hardware_concurrency()) - 1, 0, 3);
+    static const int helpers = std::clamp(QThread::idealThreadCount() - 1, 0, 3);
     return helpers;
 }
 
