@@ -112,6 +112,7 @@ struct Registry {
     QSet<QString> missing;
     FolderState searched;
     std::atomic<int> searches{0};
+    std::atomic<int> scans{0};  // searches of the folders ended
     // One search of the folders at a time: a search marks a file examined before it records the
     // file's identifiers, so a second search beside it passed the file over and its thread found
     // nothing (threads that read ahead at the start-up make components at once). Recursive: a
@@ -157,9 +158,13 @@ void scanPlugins() {
         if (!dir.exists()) continue;
         const QHash<QString, QStringList> index = readPluginIndex(dir);
         const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
+        // A file's canonical path is the folder's with its name unless the file is a link: the
+        // folder resolved once, not every file (a look at each part of the path, some 450 system
+        // calls for 64 plug-ins, a few milliseconds of the start-up before its first window).
+        const QString canonicalFolder = dir.canonicalPath() + QLatin1Char('/');
         for (const QFileInfo& info : files) {
             if (!QLibrary::isLibrary(info.fileName())) continue;
-            const QString path = info.canonicalFilePath();
+            const QString path = info.isSymLink() ? info.canonicalFilePath() : canonicalFolder + info.fileName();
             {
                 QMutexLocker lock(&r.mutex);
                 if (r.seenFiles.contains(path)) continue;
@@ -248,8 +253,14 @@ bool lookUp(const QString& progId, ComponentFactory* factory, PluginOffer* offer
             if (r.missing.contains(key) && r.searched == before) return false;
         }
         r.searches.fetch_add(1, std::memory_order_relaxed);
+        const int scannedBefore = r.scans.load(std::memory_order_acquire);
         const QMutexLocker scan(&r.scanMutex);
+        // A search that ended while this thread waited for it looked at the folders as they are
+        // now: its findings are read again rather than the folders (the start-up's threads ask for
+        // their first components at once, and each searched the folders after the other).
+        if (r.scans.load(std::memory_order_acquire) != scannedBefore && currentFolderState() == before) continue;
         scanPlugins();
+        r.scans.fetch_add(1, std::memory_order_release);
     }
     return false;
 }
