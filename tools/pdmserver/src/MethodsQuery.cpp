@@ -689,9 +689,10 @@ void checkTreeRoot(MethodContext& ctx, const ObjRow& root, const RevisionRule& r
 
 // Trees of every level, or of this many levels or more, are read by several threads.
 constexpr int kThreadedTreeLevels = 4;
-// The threads beside the method's own, at most three: one core is left to the rest of the server
-// (and to the client beside it, which parses the reply on several threads). Every level of a
-// million rows on eight cores: 2.7 s with one thread, 1.1 s with four, 0.7 s with eight.
+// The threads beside the method's own: one fewer than the cores the process may use, at most
+// three, so that on a larger machine the other cores stay with the rest of the server and the
+// client beside it (which parses the reply on several threads). Every level of a million rows
+// on eight cores: 2.7 s with one thread, 1.1 s with four, 0.7 s with eight.
 int treeHelperThreads() {
     static const int helpers = std::clamp(QThread::idealThreadCount() - 1, 0, 3);
     return helpers;
