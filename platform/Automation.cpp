@@ -113,6 +113,7 @@ struct Registry {
     FolderState searched;
     std::atomic<int> searches{0};
     std::atomic<int> scans{0};  // searches of the folders ended
+    FolderState lastScanned;     // the folders as the last search that ended began (under scanMutex)
     // One search of the folders at a time: a search marks a file examined before it records the
     // file's identifiers, so a second search beside it passed the file over and its thread found
     // nothing (threads that read ahead at the start-up make components at once). Recursive: a
@@ -255,11 +256,13 @@ bool lookUp(const QString& progId, ComponentFactory* factory, PluginOffer* offer
         r.searches.fetch_add(1, std::memory_order_relaxed);
         const int scannedBefore = r.scans.load(std::memory_order_acquire);
         const QMutexLocker scan(&r.scanMutex);
-        // A search that ended while this thread waited for it looked at the folders as they are
-        // now: its findings are read again rather than the folders (the start-up's threads ask for
-        // their first components at once, and each searched the folders after the other).
-        if (r.scans.load(std::memory_order_acquire) != scannedBefore && currentFolderState() == before) continue;
+        // A search that ended while this thread waited for it, and began with the folders as they
+        // are now: its findings are read again rather than the folders (the start-up's threads ask
+        // for their first components at once, and each searched the folders after the other).
+        const FolderState now = currentFolderState();
+        if (r.scans.load(std::memory_order_acquire) != scannedBefore && r.lastScanned == now) continue;
         scanPlugins();
+        r.lastScanned = now;
         r.scans.fetch_add(1, std::memory_order_release);
     }
     return false;

@@ -582,12 +582,13 @@ public:
                 failed = true;
             }
         };
-        std::vector<std::thread> threads;
+        // Joined however this ends (a thread that could not be started throws here).
+        std::vector<std::jthread> threads;
         const size_t helpers = std::min(m_helpers.size(), wholes.size() > 0 ? wholes.size() - 1 : 0);
         for (size_t h = 0; h < helpers; ++h)
             threads.emplace_back([&, h] { work(*m_helpers[h], errors[h + 1]); });
         work(m_main, errors[0]);
-        for (std::thread& t : threads) t.join();
+        for (std::jthread& t : threads) t.join();
         m_main.writer = rowset;
         for (const std::exception_ptr& e : errors)
             if (e) std::rethrow_exception(e);
