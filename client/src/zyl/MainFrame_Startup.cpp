@@ -44,10 +44,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QExposeEvent>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QStatusBar>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -75,6 +78,55 @@ void setNodeText(clsXmlWrapper& xml, const char* name, const QString& value) {
 }
 
 QString boolText(bool value) { return value ? QStringLiteral("-1") : QStringLiteral("0"); }
+
+// The main window's first painting held back until the next window of the program (the login
+// dialog, or a box in its place) has painted, or until the hold ends. The dialog is what the
+// user acts on, and the main window's first image, the whole of a maximised window, kept it
+// from the screen: under X for 30 to 40 ms (the display server takes the large image first),
+// offscreen for 5 to 9 ms. The main window is shown as before, under the dialog; only the
+// window system's first exposure of it waits, and is delivered again when the hold ends.
+class MainWindowPaintsSecond : public QObject {
+public:
+    explicit MainWindowPaintsSecond(QWidget* window) : m_window(window) {
+        m_window->winId();  // the window's handle exists before it is shown
+        m_handle = m_window->windowHandle();
+        if (m_handle) qApp->installEventFilter(this);
+    }
+    ~MainWindowPaintsSecond() override { release(); }
+    MainWindowPaintsSecond(const MainWindowPaintsSecond&) = delete;
+    MainWindowPaintsSecond& operator=(const MainWindowPaintsSecond&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!m_handle) return false;
+        if (watched == m_handle && event->type() == QEvent::Expose && m_handle->isExposed()) {
+            m_exposureHeld = true;
+            return true;
+        }
+        if (event->type() == QEvent::Paint && watched != m_window && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->isWindow())
+            // After this painting has reached the screen (the window's flush follows its
+            // paint events), in the event loop's next turn.
+            QMetaObject::invokeMethod(this, [this] { release(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void release() {
+        if (!m_handle) return;
+        qApp->removeEventFilter(this);
+        const QPointer<QWindow> handle = m_handle;
+        m_handle = nullptr;
+        if (m_exposureHeld && handle && handle->isExposed()) {
+            QExposeEvent exposed(QRegion(QRect(QPoint(), handle->size())));
+            QCoreApplication::sendEvent(handle, &exposed);
+        }
+    }
+
+    QWidget* m_window;
+    QPointer<QWindow> m_handle;
+    bool m_exposureHeld = false;
+};
 
 }  // namespace
 
@@ -234,10 +286,13 @@ bool MainFrame::ShowMainFrame() {
 
         ModGeneral::SetMousePointer(0);
         m_mainWindow->SetBusy(true);
-        m_mainWindow->show();
+        {
+            const MainWindowPaintsSecond hold(m_mainWindow);
+            m_mainWindow->show();
 
-        Start::milestone("main window shown");
-        if (!zyl::CBool(zyl::objectAs<IConnect>(conn.Connection())->isConnected(kAppCode))) ShowConnect();
+            Start::milestone("main window shown");
+            if (!zyl::CBool(zyl::objectAs<IConnect>(conn.Connection())->isConnected(kAppCode))) ShowConnect();
+        }
         Start::milestone("login done");
         // The login started the client update and the program has shut down: the rest of the
         // start-up would mark a running session again and make a new workspace manager.

@@ -112,12 +112,15 @@ TEST_F(Journey, AStartWhileAnotherProgramHoldsTheNameRunsOnItsOwnAndSaysSo) {
         output += program.readAll();
         return output.contains(text);
     };
-    const auto loginShown = [&] {
+    // The line of a window's first painting, -1 before it.
+    const auto shownAt = [&](const QByteArray& window) {
         said("");
-        for (const QByteArray& line : output.split('\n'))
-            if (line.contains("zyl.startup: shown") && line.contains(" frmLogin ")) return true;
-        return false;
+        const QList<QByteArray> lines = output.split('\n');
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (lines[i].contains("zyl.startup: shown") && lines[i].contains(" " + window + " ")) return i;
+        return qsizetype(-1);
     };
+    const auto loginShown = [&] { return shownAt("frmLogin") >= 0; };
     // The holder answers on this process's event loop: wait with it running.
     EXPECT_TRUE(waitFor([&] { return loginShown() || program.state() == QProcess::NotRunning; }, 60000))
         << output.toStdString();
@@ -128,6 +131,9 @@ TEST_F(Journey, AStartWhileAnotherProgramHoldsTheNameRunsOnItsOwnAndSaysSo) {
                      ") and brought no window of zyl forward; this copy runs on its own."))
         << output.toStdString();
     EXPECT_EQ(holder.calls, 1) << "asked once to come forward";
+    // The dialog the user acts on comes first; the main window behind it is painted after it.
+    EXPECT_TRUE(waitFor([&] { return shownAt("frmMain") >= 0; }, 20000)) << output.toStdString();
+    EXPECT_GT(shownAt("frmMain"), shownAt("frmLogin")) << output.toStdString();
     program.kill();
     program.waitForFinished(10000);
     QDBusConnection(connection).unregisterObject(QStringLiteral("/zyl/Instance"));
