@@ -37,6 +37,7 @@
 #include "StatusBarPanel.h"
 
 #include "ModGeneral.h"
+#include "ProcessMemory.h"
 
 #include "FlexGrid.h"
 
@@ -502,6 +503,10 @@ qint64 openPumpStructure(MainFrame* frame) {
 // her password, project P100, OK), then the time from the OK to the main window with its status
 // bar filled, written as "login <ns> ns".
 int loginChild(int argc, char** argv) {
+    // As the program's entry does before anything is allocated: the heap backed by huge pages.
+    // (Without it the child's opening of the pump took 1,130 page faults, with it 115: a fifth
+    // of the opening's time on a virtual machine, which the program does not spend.)
+    zyl::reserveHeapInHugePages(std::size_t(32) << 20);
     const bool open = argc > 2 && std::strcmp(argv[2], "--open") == 0;
     QApplication app(argc, argv);
     // What the program's entry starts beside its start-up (the fonts, the components' libraries
@@ -513,15 +518,21 @@ int loginChild(int argc, char** argv) {
     ModGeneral::SetAppTitle(QStringLiteral("zyl"));
     QElapsedTimer clock;
     qint64 okAt = -1;
-    // The OK is pressed on a dialog that is shown: once the dialog has been painted, at the next
-    // turn of its event loop (the paintings that were due before it, the main window's among
-    // them, are done by then), as a user presses it after seeing the dialog. Pressed as soon as
-    // the dialog was merely visible, the login's time held the first painting of the dialog and
-    // of the main window behind it, which a user never waits for after pressing OK.
+    // The OK is pressed on a dialog that is shown: once the dialog and the main window behind it
+    // (painted right after the dialog) have been painted, at the next turn of the event loop, as
+    // a user presses it after seeing the dialog. Pressed as soon as the dialog was merely
+    // visible, the login's time held the first painting of the dialog and of the main window,
+    // which a user never waits for after pressing OK.
     struct FirstPaint : QObject {
+        bool login = false;
+        bool main = false;
         bool painted = false;
         bool eventFilter(QObject* watched, QEvent* event) override {
-            if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("frmLogin")) painted = true;
+            if (event->type() == QEvent::Paint) {
+                if (watched->objectName() == QLatin1String("frmLogin")) login = true;
+                if (watched->objectName() == QLatin1String("frmMain")) main = true;
+                painted = login && main;
+            }
             return false;
         }
     } loginPainted;
