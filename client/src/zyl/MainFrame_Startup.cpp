@@ -407,10 +407,14 @@ void MainFrame::CheckPrevSession(clsConnWrapper2& conn) {
         client.setAttribute(QStringLiteral("PrevSession"), QStringLiteral("0"));
         changed = true;
     }
-    bool consoleRuns = false;
-    if (zyl::RemoteBus::instance().isConnected()) consoleRuns = zyl::RemoteBus::instance().nameHasOwner(QStringLiteral("zyl.AdminConsole"));
+    // The console is looked for only when its flag is set (the look has no effect of its own;
+    // it is a call across the bus that every start would otherwise wait for).
+    const auto consoleRuns = [] {
+        zyl::RemoteBus& bus = zyl::RemoteBus::instance();
+        return bus.isConnected() && bus.nameHasOwner(QStringLiteral("zyl.AdminConsole"));
+    };
     zyl::XmlNode admin = xml.selectSingleNode(QStringLiteral("ZYL/Admin"));
-    if (!consoleRuns && !admin.isNull() && admin.getAttribute(QStringLiteral("PrevSession")) == QLatin1String("1")) {
+    if (!admin.isNull() && admin.getAttribute(QStringLiteral("PrevSession")) == QLatin1String("1") && !consoleRuns()) {
         conn.Disconnect(kAppCode, false);
         admin.setAttribute(QStringLiteral("PrevSession"), QStringLiteral("0"));
         changed = true;
