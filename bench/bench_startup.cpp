@@ -50,6 +50,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -548,6 +549,10 @@ int loginChild(int argc, char** argv) {
         auto* ok = modal->findChild<QAbstractButton*>(QStringLiteral("cmdOK"));
         if (!user || !password || !project || !ok) return;
         poll.stop();
+        // The pointer's position asked of the window system: under X a round trip, so the display
+        // server has shown what was painted (the main window's first image) before the OK, as
+        // it has for a user who types a password first.
+        QCursor::pos();
         user->setText(QStringLiteral("anna"));
         password->setText(QStringLiteral("anna-pw"));
         project->setText(QStringLiteral("P100"));
