@@ -50,6 +50,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QStatusBar>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -84,13 +85,17 @@ QString boolText(bool value) { return value ? QStringLiteral("-1") : QStringLite
 // user acts on, and the main window's first image, the whole of a maximised window, kept it
 // from the screen: under X for 30 to 40 ms (the display server takes the large image first),
 // offscreen for 5 to 9 ms. The main window is shown as before, under the dialog; only the
-// window system's first exposure of it waits, and is delivered again when the hold ends.
+// window system's first exposure of it waits, and is delivered again when the hold ends. A wait
+// in an event loop of its own with no window (a connection another program holds, its answer
+// slow) ends the hold after a quarter of a second: the main window is never left blank longer.
 class MainWindowPaintsSecond : public QObject {
 public:
     explicit MainWindowPaintsSecond(QWidget* window) : m_window(window) {
         m_window->winId();  // the window's handle exists before it is shown
         m_handle = m_window->windowHandle();
-        if (m_handle) qApp->installEventFilter(this);
+        if (!m_handle) return;
+        qApp->installEventFilter(this);
+        QTimer::singleShot(250, this, [this] { release(); });
     }
     ~MainWindowPaintsSecond() override { release(); }
     MainWindowPaintsSecond(const MainWindowPaintsSecond&) = delete;
