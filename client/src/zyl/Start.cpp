@@ -141,6 +141,10 @@ void readFilesAhead(const QString& downloads) {
         zyl::logSkippedStep(zyl::lcCore(), "Start:readFilesAhead", QStringLiteral("the resource file read ahead: ") + refused);
     } else {
         try {
+            // The libraries load one at a time in the process: the authorization's first, which
+            // the main thread asks for before the resources (this thread loading the resource
+            // component's first kept the main thread waiting for both).
+            zyl::preloadComponents({QStringLiteral("zylauth.Authorization"), QStringLiteral("zylres.IRes")});
             zyl::createObjectAs<IRes>(QStringLiteral("zylres.IRes"))->LoadResFile(resources);
         } catch (...) {
             // The main thread's own load reads the file again and reports it to the user.
