@@ -221,13 +221,19 @@ struct Startup {
     bool ready = false;
 
     // A login in a fresh copy of the warm tree (pointed at `port`); its seconds (with `open`,
-    // those of the pump's structure opened after it), negative on failure.
+    // those of the pump's structure opened after it), negative on failure. The copy has a login
+    // of its own first, untimed: the timed one is a later login of the same files, as a user's
+    // is (a login in a copy finds every downloaded file changed since it was last checked, and
+    // takes their digests again).
     double login(quint16 port, bool open = false) {
         QTemporaryDir tree(work.filePath(QStringLiteral("login-XXXXXX")));
         copyTree(warmTree, tree.path());
         // The earlier login's program closed: its connection record is gone, as a close leaves it.
-        QFile::remove(tree.path() + QStringLiteral("/KvoPLM/connections/CurrentConnection.xml"));
+        const QString record = tree.path() + QStringLiteral("/KvoPLM/connections/CurrentConnection.xml");
+        QFile::remove(record);
         pointAt(tree.path(), port);
+        if (runLoginChild(tree.path()) < 0) return -1;
+        QFile::remove(record);
         return runLoginChild(tree.path(), open);
     }
     // The child's login (and with `open` the pump's structure opened after it): the seconds

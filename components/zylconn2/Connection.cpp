@@ -347,9 +347,22 @@ void Connection::fetchDownloads(const QString& deResultXml) {
         if (path.isEmpty()) path = QStringLiteral("/download/") + name;
         const QString target = folder + name;
         const auto held = index.constFind(name);
-        if (held != index.constEnd() && versions.at(*held).version == version && QFileInfo(target).isFile() &&
-            (versions.at(*held).digest.isEmpty() || versions.at(*held).digest == fileDigest(target)))
-            continue;
+        if (held != index.constEnd() && versions.at(*held).version == version && QFileInfo(target).isFile()) {
+            DownloadVersion& kept = versions[*held];
+            if (kept.digest.isEmpty()) continue;
+            // The digest is taken again only when the file changed since it was last found
+            // true (its stamp differs): hashing every file at every login was half the login's
+            // work on the client.
+            const QString stamp = fileStamp(target);
+            if (!stamp.isEmpty() && stamp == kept.stamp) continue;
+            if (kept.digest == fileDigest(target)) {
+                if (kept.stamp != stamp) {
+                    kept.stamp = stamp;
+                    changed = true;
+                }
+                continue;
+            }
+        }
         if (!adaptor) adaptor = zyl::createObjectAs<IHttpAdaptor>(QStringLiteral("zylhttp.HTTPAdaptor"));
         qint32 errNo = 0;
         QString errText;
@@ -359,13 +372,17 @@ void Connection::fetchDownloads(const QString& deResultXml) {
                          QStringLiteral("Connect"));
             continue;
         }
+        // The stamp before the digest: a change made while the file is read shows at the next
+        // login as a changed stamp.
+        const QString stamp = fileStamp(target);
         const QString digest = fileDigest(target);
         if (held != index.constEnd()) {
             versions[*held].version = version;
             versions[*held].digest = digest;
+            versions[*held].stamp = stamp;
         } else {
             index.insert(name, versions.size());
-            versions.append({name, version, digest});
+            versions.append({name, version, digest, stamp});
         }
         changed = true;
     }

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zylconn2 {
@@ -253,16 +254,26 @@ QList<DownloadVersion> readVersions() {
     for (const zyl::XmlNode& file : root.elementChildren())
         if (file.nodeName() == QLatin1String("FILE"))
             versions.append({file.getAttribute(QStringLiteral("NAME")), file.getAttribute(QStringLiteral("VERSION")),
-                             file.getAttribute(QStringLiteral("SHA256"))});
+                             file.getAttribute(QStringLiteral("SHA256")), file.getAttribute(QStringLiteral("STAMP"))});
     return versions;
 }
 
 void writeVersions(const QList<DownloadVersion>& versions) {
     QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DOWNLOAD_VERSIONS>\n");
     for (const DownloadVersion& v : versions)
-        xml += QStringLiteral("  <FILE NAME=\"%1\" VERSION=\"%2\" SHA256=\"%3\"/>\n")
-                   .arg(zyl::xmlEncode(v.name), zyl::xmlEncode(v.version), zyl::xmlEncode(v.digest));
+        xml += QStringLiteral("  <FILE NAME=\"%1\" VERSION=\"%2\" SHA256=\"%3\" STAMP=\"%4\"/>\n")
+                   .arg(zyl::xmlEncode(v.name), zyl::xmlEncode(v.version), zyl::xmlEncode(v.digest), zyl::xmlEncode(v.stamp));
     writeFileWhole(versionsPath(), (xml + QStringLiteral("</DOWNLOAD_VERSIONS>\n")).toUtf8());
+}
+
+QString fileStamp(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return QString();
+    return QStringLiteral("%1:%2:%3.%4")
+        .arg(qint64(st.st_size))
+        .arg(quint64(st.st_ino))
+        .arg(qint64(st.st_ctim.tv_sec))
+        .arg(qint64(st.st_ctim.tv_nsec), 9, 10, QLatin1Char('0'));
 }
 
 QString fileDigest(const QString& path) {

@@ -86,18 +86,24 @@ Program thisProgram(const QString& appId);
 // is known: a process id used again by another process does not count).
 bool isAlive(const Program& program);
 
-// A downloaded file as it was fetched: its name, the server's version text, and the SHA-256
-// (hex) of the content fetched ("" for a file recorded before the digests were kept).
+// A downloaded file as it was fetched: its name, the server's version text, the SHA-256 (hex)
+// of the content fetched ("" for a file recorded before the digests were kept), and the file's
+// stamp when that digest was last found true (fileStamp; "" when not known).
 struct DownloadVersion {
     QString name;
     QString version;
     QString digest;
+    QString stamp;
 };
 // The downloaded files' versions by name; empty when the file is missing or unreadable.
 QList<DownloadVersion> readVersions();
 void writeVersions(const QList<DownloadVersion>& versions);
 // The SHA-256 (hex) of a file's content; "" when it cannot be read.
 QString fileDigest(const QString& path);
+// The file's size, inode and status-change time (to the nanosecond) as one text; "" when the
+// file cannot be looked at. Any write, truncation, replacement or renaming over it changes the
+// status-change time, which no program can set back: an equal stamp is the same content.
+QString fileStamp(const QString& path);
 
 // The user name and project of the last login ("" each when none is kept).
 QPair<QString, QString> readLastLogin();

@@ -145,6 +145,20 @@ TEST_F(LoginTest, TheDownloadFolderReceivesTheServedFilesOnce) {
     EXPECT_EQ(zyltest::readFile(download + spoiled),
               zyltest::readFile(QStringLiteral(ZYL_TEST_SOURCE_DIR "/../../data/KvoPLM/config/download/") + spoiled));
     for (const QString& name : served.mid(1, served.size() - 2)) EXPECT_EQ(inodeOf(download + name), inodes.value(name));
+
+    // Content changed in place to other bytes of the same length (the file's size and inode as
+    // they were): fetched again too.
+    const QString changed = served.at(1);
+    const QByteArray original = zyltest::readFile(download + changed);
+    ASSERT_FALSE(original.isEmpty());
+    {
+        QFile file(download + changed);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.write(QByteArray(original.size(), 'x'));
+    }
+    ASSERT_EQ(inodeOf(download + changed), inodes.value(changed));
+    again.login("BP", "ZYL", "6.3.0", "anna", "anna-pw", "P100");
+    EXPECT_EQ(zyltest::readFile(download + changed), original);
 }
 
 TEST_F(LoginTest, AWrongPasswordShowsTheServersMessageAndTheDialogStaysOpen) {
