@@ -94,6 +94,7 @@ public:
         m_window->winId();  // the window's handle exists before it is shown
         m_handle = m_window->windowHandle();
         if (!m_handle) return;
+        m_holding = true;
         qApp->installEventFilter(this);
         QTimer::singleShot(250, this, [this] { release(); });
     }
@@ -103,7 +104,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!m_handle) return false;
+        if (!m_holding || !m_handle) return false;
         if (watched == m_handle && event->type() == QEvent::Expose && m_handle->isExposed()) {
             m_exposureHeld = true;
             return true;
@@ -118,10 +119,11 @@ protected:
 
 private:
     void release() {
-        if (!m_handle) return;
+        if (!m_holding) return;
+        m_holding = false;
         qApp->removeEventFilter(this);
+        // (The window may have gone meanwhile: a login that closed the program for an update.)
         const QPointer<QWindow> handle = m_handle;
-        m_handle = nullptr;
         if (m_exposureHeld && handle && handle->isExposed()) {
             QExposeEvent exposed(QRegion(QRect(QPoint(), handle->size())));
             QCoreApplication::sendEvent(handle, &exposed);
@@ -130,6 +132,7 @@ private:
 
     QWidget* m_window;
     QPointer<QWindow> m_handle;
+    bool m_holding = false;
     bool m_exposureHeld = false;
 };
 
