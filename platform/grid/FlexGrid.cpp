@@ -4,6 +4,7 @@
 #include "FlexGridEditor.h"
 #include "FlexGridPainter.h"
 #include "FlexGridPrinter.h"
+#include "FlexGridPrinting.h"
 #include "Logging.h"
 #include "VbError.h"
 
@@ -11,20 +12,22 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDrag>
+#include <QFile>
+#include <QFileInfo>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
+
+#include <dlfcn.h>
 
 namespace zyl {
 
@@ -1130,17 +1133,42 @@ void FlexGrid::dropEvent(QDropEvent* event) {
 
 // ---- Printing -------------------------------------------------------------------------------
 
+namespace {
+
+// The report library's printing entry (FlexGridPrinting.h), loaded from this library's own
+// folder at the first print and kept for the process; null, with the reason logged, when it
+// cannot be loaded.
+using PrintOnPrinter = decltype(&zylPrintGridOnPrinter);
+PrintOnPrinter printingEntry() {
+    static const PrintOnPrinter entry = []() -> PrintOnPrinter {
+        Dl_info self{};
+        if (dladdr(reinterpret_cast<const void*>(&printingEntry), &self) == 0 || !self.dli_fname) {
+            qCWarning(lcPlatform, "FlexGrid: the grid library's own file is unknown; the printing library is not loaded");
+            return nullptr;
+        }
+        const QString path =
+            QFileInfo(QFile::decodeName(self.dli_fname)).absolutePath() + QLatin1Char('/') + QLatin1String(flex::PrintingLibrary);
+        void* library = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            qCWarning(lcPlatform, "FlexGrid: the printing library %s is not loaded: %s", qUtf8Printable(path), dlerror());
+            return nullptr;
+        }
+        auto* found = reinterpret_cast<PrintOnPrinter>(dlsym(library, flex::PrintingEntry));
+        if (!found) qCWarning(lcPlatform, "FlexGrid: %s has no %s", qUtf8Printable(path), flex::PrintingEntry);
+        return found;
+    }();
+    return entry;
+}
+
+}  // namespace
+
 void FlexGrid::PrintGrid(const QString& docName, bool showDialog, int orientation) {
     if (orientation < 0 || orientation > 2) vbRaise(flex::ErrInvalidPropertyValue, QStringLiteral("Invalid property value"));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(docName);
-    if (orientation == 1) printer.setPageOrientation(QPageLayout::Portrait);
-    if (orientation == 2) printer.setPageOrientation(QPageLayout::Landscape);
-    if (showDialog) {
-        QPrintDialog dialog(&printer, this);
-        if (dialog.exec() != QDialog::Accepted) return;
-    }
-    printTo(printer);
+    const PrintOnPrinter print = printingEntry();
+    if (!print)
+        vbRaise(flex::ErrPrinter, QStringLiteral("The grid cannot be printed: the printing library (%1) of the installation could not be loaded.")
+                                      .arg(QLatin1String(flex::PrintingLibrary)));
+    print(this, &docName, showDialog, orientation);
 }
 
 int FlexGrid::printTo(QPagedPaintDevice& device) {

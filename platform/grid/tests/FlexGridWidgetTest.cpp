@@ -1,8 +1,12 @@
 // The widget driven with real key and mouse events on the offscreen platform.
 #include "FlexGrid.h"
+#include "FlexGridPrinting.h"
 #include "GridTestSupport.h"
+#include "VbError.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -11,7 +15,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
+
+#include <dlfcn.h>
 
 using namespace zyl;
 
@@ -372,6 +379,44 @@ TEST_F(GridWidget, PrintingRepeatsTheHeaderRowAndLetsTheHandlerEndIt) {
     QObject::connect(&grid, &FlexGrid::BeforePageBreak, [&](int row, bool*) { grid.setRows(row); });
     QPdfWriter pdf2(dir.filePath("grid2.pdf"));
     EXPECT_EQ(grid.printTo(pdf2), 1);
+}
+
+// Whether a library of that file name is in the process (nothing is loaded by asking).
+bool loaded(const char* library) {
+    void* handle = dlopen(library, RTLD_NOW | RTLD_NOLOAD);
+    if (handle) dlclose(handle);
+    return handle != nullptr;
+}
+
+TEST_F(GridWidget, PrintGridLoadsThePrintingLibraryAtItsFirstPrint) {
+    // This program links the grid only: the printing comes with the first print.
+    ASSERT_FALSE(loaded(flex::PrintingLibrary));
+    ASSERT_FALSE(loaded("libQt6PrintSupport.so.6"));
+    // A wrong orientation is refused before anything is loaded.
+    try {
+        grid.PrintGrid(QStringLiteral("Parts"), true, 3);
+        ADD_FAILURE() << "orientation 3 was taken";
+    } catch (const VbError& error) {
+        EXPECT_EQ(error.number(), flex::ErrInvalidPropertyValue);
+    }
+    EXPECT_FALSE(loaded(flex::PrintingLibrary));
+    // The print dialog comes, over the grid; its Cancel prints nothing.
+    QString dialogClass;
+    QWidget* dialogParent = nullptr;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        poll.stop();
+        dialogClass = QString::fromLatin1(dialog->metaObject()->className());
+        dialogParent = dialog->parentWidget();
+        dialog->reject();
+    });
+    poll.start(10);
+    grid.PrintGrid(QStringLiteral("Parts"), true, 2);
+    EXPECT_EQ(dialogClass, "QPrintDialog");
+    EXPECT_EQ(dialogParent, &grid);
+    EXPECT_TRUE(loaded(flex::PrintingLibrary));
 }
 
 TEST_F(GridWidget, AMillionRowsScrollToAnyRow) {
