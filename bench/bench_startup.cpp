@@ -516,6 +516,7 @@ int loginChild(int argc, char** argv) {
     zyl::reserveHeapInHugePages(std::size_t(32) << 20);
     const bool open = argc > 2 && std::strcmp(argv[2], "--open") == 0;
     QApplication app(argc, argv);
+    Start::limitPaintingThreads();  // as the program's entry does
     // What the program's entry starts beside its start-up (the fonts, the components' libraries
     // and the download folder read on other cores): without it the login's check of the
     // downloaded pictures decoded each of them on the main thread, which the program's own start

@@ -27,6 +27,7 @@
 #include <QImageReader>
 #include <QLoggingCategory>
 #include <QSet>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 
@@ -124,6 +125,8 @@ void milestone(const char* what) {
 }
 
 Application* application() { return g_application.get(); }
+
+void limitPaintingThreads() { QThreadPool::globalInstance()->setMaxThreadCount(1); }
 
 // The files the start-up reads before the login dialog that need nothing of it, read on another
 // thread while the main thread does its steps: the resource file parsed (the resource
@@ -265,6 +268,7 @@ int Main(int argc, char** argv) {
     g_previousHandler = qInstallMessageHandler(platformStartHandler);
     QApplication app(argc, argv);
     qInstallMessageHandler(g_previousHandler);
+    limitPaintingThreads();
     if (lcStartup().isDebugEnabled()) app.installEventFilter(new FirstPaintLog(&app));
     // The program reads one argument: "--automation", given by the bus's service file when
     // another program asks for "zyl.Application" (in place of COM's start mode).

@@ -36,6 +36,15 @@ void milestone(const char* what);
 
 inline const QString BusName = QStringLiteral("zyl.Application");
 
+// Qt's global thread pool held to one thread, once the application object exists (Main does it,
+// and so does the start-up benchmark's login, which runs the program's start-up in its own
+// process). Qt's raster painting hands its larger fills (the tool bars' lines among them) to
+// that pool's threads in pieces and waits for them: after the login the main window's repaint,
+// enabled again, spent most of its time waking those threads — offscreen 5.9 ms, 1.5 with one
+// thread; under X 1.6 ms less of the main thread's time. With one thread those fills are made on
+// the painting thread. Nothing of the program's own uses the pool.
+void limitPaintingThreads();
+
 // The bus name's claim of the program's own start: Main asks for it, and it is made at the
 // latest before the first window (MainFrame::ShowMainFrame calls it first). False when another
 // copy of ours holds the name and came forward: this copy then shows nothing and ends. True
