@@ -41,8 +41,9 @@ inline const QString BusName = QStringLiteral("zyl.Application");
 // process). Qt's raster painting hands its larger fills (the tool bars' lines among them) to
 // that pool's threads in pieces and waits for them: after the login the main window's repaint,
 // enabled again, spent most of its time waking those threads — offscreen 5.9 ms, 1.5 with one
-// thread; under X 1.6 ms less of the main thread's time. With one thread those fills are made on
-// the painting thread. Nothing of the program's own uses the pool.
+// thread; under X 1.6 ms less of the main thread's time. With one thread the pieces still go to
+// the pool, but to a single thread that stays awake between them, not to a new sleeper for each.
+// Nothing of the program's own uses the pool.
 void limitPaintingThreads();
 
 // The bus name's claim of the program's own start: Main asks for it, and it is made at the
