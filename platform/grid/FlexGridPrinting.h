@@ -1,8 +1,8 @@
 #pragma once
 // The grid's printing on a printer (FlexGrid::PrintGrid): the printer, its dialog and the
 // printing itself. It lives in the report library, which takes Qt's printing module: a program
-// that shows grids maps that module only when it first prints (mapping and relocating it was a
-// millisecond of every program's start before its first window). FlexGrid::PrintGrid loads the
+// that shows grids maps that module only when it first prints (mapping and relocating it took
+// 1 to 2 ms of every program's start, before its `main`). FlexGrid::PrintGrid loads the
 // report library from its own folder at its first print and finds the entry below by its name.
 
 class QString;
