@@ -97,7 +97,8 @@ public:
     void checkpoint();
 
     // The log's size in pages from which the writer to let go of the write lock claims its copy
-    // (SQLite's own automatic checkpoint, at 1000 pages, would run inside the commit).
+    // (SQLite's own automatic checkpoint, at 1000 pages, would run inside the commit): 16 MB
+    // of the server's new databases (pages of 16 KB), 4 MB of a file made with pages of 4 KB.
     static constexpr int kCheckpointPages = 1000;
     // The size from which a commit copies it at once, as a last resort: writers that never claim
     // a copy (the loading of a data set) keep the log bounded.

@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -70,6 +71,7 @@ struct RowShape {
     QString sql;
     QList<const FieldDef*> fields;  // per attribute that is a field (objects) or an attribute (links)
     QByteArray fromType, toType;    // links: the ends' type names as stored (UTF-8)
+    std::vector<std::string> names;  // objects: the attributes' names as the data set wrote them
     std::optional<Statement> statement;
 };
 
@@ -79,11 +81,19 @@ public:
         : m_db(db), m_schema(schema), m_seedPath(seedPath), m_today(today) {}
 
     void loadObject(const TypeDef& type, const pugi::xml_node& node) {
-        m_key.assign(node.name());
-        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) (m_key += '\x01') += a.name();
-        auto it = m_shapes.find(m_key);
-        if (it == m_shapes.end()) it = m_shapes.emplace(m_key, objectShape(type, node)).first;
-        RowShape& shape = it->second;
+        // A row mostly has the shape of the last row of its type: its names compared in place
+        // rather than joined into a key and looked up.
+        RowShape* last = m_lastObjectType == &type ? m_lastObjectShape : nullptr;
+        if (!last || !sameNames(*last, node)) {
+            m_key.assign(node.name());
+            for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) (m_key += '\x01') += a.name();
+            auto it = m_shapes.find(m_key);
+            if (it == m_shapes.end()) it = m_shapes.emplace(m_key, objectShape(type, node)).first;
+            last = &it->second;
+            m_lastObjectType = &type;
+            m_lastObjectShape = last;
+        }
+        RowShape& shape = *last;
         Statement& st = statement(shape);
         int index = 1;
         for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute(), ++index)
@@ -96,9 +106,19 @@ public:
         const char* id = "";
         const char* ends[2] = {"", ""};
         for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-            if (strcasecmp(a.name(), "ID") == 0 && !*id) id = a.value();
-            else if (strcasecmp(a.name(), "FROM") == 0 && !*ends[0]) ends[0] = a.value();
-            else if (strcasecmp(a.name(), "TO") == 0 && !*ends[1]) ends[1] = a.value();
+            switch (linkOwn(a.name())) {
+            case LinkOwn::Id:
+                if (!*id) id = a.value();
+                break;
+            case LinkOwn::From:
+                if (!*ends[0]) ends[0] = a.value();
+                break;
+            case LinkOwn::To:
+                if (!*ends[1]) ends[1] = a.value();
+                break;
+            case LinkOwn::None:
+                break;
+            }
         }
         m_key.assign("\x02");
         m_key += id;
@@ -127,7 +147,7 @@ public:
         }
         int attr = 0;
         for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-            if (strcasecmp(a.name(), "ID") == 0 || strcasecmp(a.name(), "FROM") == 0 || strcasecmp(a.name(), "TO") == 0) continue;
+            if (linkOwn(a.name()) != LinkOwn::None) continue;
             bindValue(st, index++, *shape.fields[attr++], a, node);
         }
         st.run();
@@ -142,6 +162,30 @@ public:
     }
 
 private:
+    // A link's own attributes, named in any letter case; the others are the link's attributes.
+    enum class LinkOwn { None, Id, From, To };
+    static LinkOwn linkOwn(const char* name) {
+        // `upper`: capital letters only, so that a character matches it in either case.
+        const auto is = [name](const char* upper) {
+            const char* c = name;
+            for (; *upper; ++c, ++upper)
+                if ((*c & ~0x20) != *upper) return false;
+            return *c == '\0';
+        };
+        if (is("ID")) return LinkOwn::Id;
+        if (is("FROM")) return LinkOwn::From;
+        if (is("TO")) return LinkOwn::To;
+        return LinkOwn::None;
+    }
+
+    // Whether the row's attributes are the shape's, by name and order.
+    static bool sameNames(const RowShape& shape, const pugi::xml_node& node) {
+        auto name = shape.names.cbegin();
+        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute(), ++name)
+            if (name == shape.names.cend() || std::strcmp(a.name(), name->c_str()) != 0) return false;
+        return name == shape.names.cend();
+    }
+
     // The shape's statement, prepared at its first row and ready for the next.
     Statement& statement(RowShape& shape) {
         if (!shape.statement)
@@ -160,6 +204,7 @@ private:
             if (!field) seedFail(m_seedPath, node, QStringLiteral("%1 has no field %2").arg(type.name, name));
             columns << name;
             shape.fields << field;
+            shape.names.emplace_back(a.name());
         }
         for (const QString& k : type.primaryKey)
             if (!columns.contains(k)) seedFail(m_seedPath, node, QStringLiteral("the key %1 is missing").arg(k));
@@ -239,6 +284,8 @@ private:
     std::string m_key;
     std::unordered_map<std::string, RowShape> m_shapes;
     std::unordered_map<std::string, const TypeDef*> m_types;  // by element name; null: not a type
+    const TypeDef* m_lastObjectType = nullptr;  // the type of the last object row, and its shape
+    RowShape* m_lastObjectShape = nullptr;
     QHash<QByteArray, QByteArray> m_dates;  // a date's text as written -> as stored (UTF-8)
 };
 

@@ -13,12 +13,18 @@ using pdm::Database;
 
 namespace {
 
-// Appends rows of 4 KiB in one transaction: about one page of the log each.
+// The database's page size in bytes.
+qint64 pageSize(Database& db) {
+    pdm::Statement st = db.prepare("PRAGMA page_size");
+    return st.step() ? st.integer(0) : 0;
+}
+
+// Appends rows of nearly a page in one transaction: about one page of the log each.
 void appendPages(Database& db, int pages) {
     db.beginImmediate();
     db.run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<?) "
-                          "INSERT INTO \"T\" (\"X\") SELECT zeroblob(4000) FROM n"),
-           {qint64(pages)});
+                          "INSERT INTO \"T\" (\"X\") SELECT zeroblob(?) FROM n"),
+           {qint64(pages), pageSize(db) - 100});
     db.commit();
 }
 
@@ -30,6 +36,8 @@ TEST(DatabaseLog, TheLogIsCopiedBackAfterTheCommitNotInIt) {
     const QString path = dir.filePath(QStringLiteral("log.sqlite"));
     Database db(path);
     db.exec(QStringLiteral("CREATE TABLE \"T\" (\"X\" BLOB)"));
+    const qint64 row = pageSize(db) - 100;
+    ASSERT_GT(row, 0);
 
     struct Case {
         const char* what;
@@ -44,11 +52,11 @@ TEST(DatabaseLog, TheLogIsCopiedBackAfterTheCommitNotInIt) {
         SCOPED_TRACE(c.what);
         const qint64 fileBefore = QFileInfo(path).size();
         appendPages(db, c.pages);
-        EXPECT_LT(QFileInfo(path).size(), fileBefore + 4000LL * c.pages / 2) << "the commit only wrote the log";
+        EXPECT_LT(QFileInfo(path).size(), fileBefore + row * c.pages / 2) << "the commit only wrote the log";
         EXPECT_EQ(db.checkpointDue(), c.due);
         if (c.due) db.checkpoint();
         if (c.due)
-            EXPECT_GT(QFileInfo(path).size(), fileBefore + 4000LL * c.pages / 2) << "the pages are in the file";
+            EXPECT_GT(QFileInfo(path).size(), fileBefore + row * c.pages / 2) << "the pages are in the file";
         else
             EXPECT_EQ(QFileInfo(path).size(), fileBefore) << "nothing copied yet";
     }
