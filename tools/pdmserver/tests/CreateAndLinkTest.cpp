@@ -612,6 +612,12 @@ TEST_F(StagingLifetime, StagedFilesAreBoundedPerUserAndOnlyForThoseWhoMayChange)
                    calLink("REF_LINK", "RELATED_FILES"))));
     ASSERT_EQ(replyText(made, "ResultCode"), "OK") << made.toStdString();
     EXPECT_EQ(calUpload(*s_server, first, "/incoming/d.bin", QByteArray(4000, 'x')).status, 201);
+    // The suite's server is shared: anna's staged files go with her sessions, so that the
+    // suite's other tests find her bound free, in whatever order they run.
+    for (const QString& session : {first, second, ben, dave}) {
+        const QByteArray out = s_server->call(request(sessionInfo(session), "Disconnect"));
+        EXPECT_EQ(replyText(out, "ResultCode"), "OK") << out.toStdString();
+    }
 }
 
 // A staged file nobody claims goes after the time staged files are kept, though its session
