@@ -167,4 +167,30 @@ TEST(SeedLoad, RowsKeepTheirValuesAndOrderAcrossPiecesAndARefusedRowIsNamed) {
     EXPECT_EQ(seedLoadQuery(db, QStringLiteral("SELECT count(*) FROM ITEM")), QString::number(kItems));
 }
 
+// Rows of one type whose attributes differ from the row before (another order, one fewer, one
+// more) each go in by their own names, and a link's ID, FROM and TO are read in any letter case.
+TEST(SeedLoad, EachRowGoesInByItsOwnAttributesAndALinksOwnNamesInAnyCase) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = seedLoadWrite(
+        dir, QStringLiteral("shapes.xml"),
+        "<ITEM ITEM_KEY=\"S-1\" REVISION=\"A\" ITEM_NAME=\"First\" PROJECT_ID=\"P1\"/>\n"
+        "<ITEM REVISION=\"B\" ITEM_KEY=\"S-2\" PROJECT_ID=\"P1\"/>\n"  // another order, no name
+        "<ITEM ITEM_KEY=\"S-3\" REVISION=\"A\" ITEM_NAME=\"Third\" PROJECT_ID=\"P1\"/>\n"
+        "<ITEM ITEM_KEY=\"S-4\" REVISION=\"A\" ITEM_NAME=\"Fourth\"/>\n"  // the first names but one
+        "<ITEM ITEM_KEY=\"S-5\" REVISION=\"A\" ITEM_NAME=\"Fifth\" PROJECT_ID=\"P1\" STATUS=\"RELEASED\"/>\n"
+        "<LINK ID=\"CHILD_LINKS\" FROM=\"ITEM|S-1|A\" TO=\"ITEM|S-2\" FIND_NO=\"10\"/>\n"
+        "<LINK id=\"CHILD_LINKS\" from=\"ITEM|S-1|A\" to=\"ITEM|S-3\" FIND_NO=\"20\"/>\n"
+        "<LINK iD=\"CHILD_LINKS\" From=\"ITEM|S-3|A\" tO=\"ITEM|S-4\" FIND_NO=\"30\"/>\n");
+    ASSERT_FALSE(path.isEmpty());
+    Database db(dir.filePath(QStringLiteral("shapes.sqlite")));
+    const pdm::Schema& schema = pdm::Schema::instance();
+    for (const QString& sql : schema.ddl()) db.exec(sql);
+    pdm::SeedLoader::load(db, schema, path, dir.filePath(QStringLiteral("files")), QDate(2025, 1, 1));
+    EXPECT_EQ(seedLoadQuery(db, QStringLiteral("SELECT ITEM_KEY, REVISION, ITEM_NAME, PROJECT_ID, STATUS FROM ITEM ORDER BY ITEM_KEY")),
+              QStringLiteral("S-1|A|First|P1|\nS-2|B||P1|\nS-3|A|Third|P1|\nS-4|A|Fourth||\nS-5|A|Fifth|P1|RELEASED"));
+    EXPECT_EQ(seedLoadQuery(db, QStringLiteral("SELECT FROM_K1, FROM_K2, TO_K1, FIND_NO FROM L_CHILD_LINKS ORDER BY LINK_ID")),
+              QStringLiteral("S-1|A|S-2|10\nS-1|A|S-3|20\nS-3|A|S-4|30"));
+}
+
 }  // namespace
