@@ -49,7 +49,7 @@ TEST_F(Journey, EngineeringChangeAcrossThreeUsers) {
         ASSERT_TRUE(waitFor([&] { return taskRowOf(tasks, order) >= 0; }, 10000))
             << shownTasks(tasks).join(QStringLiteral("\n")).toStdString();
         const QString countBefore = statusPanel(QStringLiteral("keyTask"));
-        clickCell(taskGrid(tasks), taskRowOf(tasks, order));
+        clickTask(tasks, order);
         if (user == QLatin1String("ben")) {
             step("ben takes the review offered to the reviewers");
             allowBox(QStringLiteral("?"), zyl::vb::Yes);  // a confirmation of the pick-up, where the list asks for one
@@ -57,7 +57,7 @@ TEST_F(Journey, EngineeringChangeAcrossThreeUsers) {
             EXPECT_TRUE(waitFor([&] { return tool(tasks, {QStringLiteral("Approve")}).isEnabled(); }, 10000))
                 << "the review is ben's: Approve is offered";
             ASSERT_TRUE(waitFor([&] { return taskRowOf(tasks, order) >= 0; }, 5000));
-            clickCell(taskGrid(tasks), taskRowOf(tasks, order));
+            clickTask(tasks, order);
         }
         step(user + QStringLiteral(": approve"));
         click(tool(tasks, {QStringLiteral("Approve")}), QStringLiteral("Approve"));
@@ -124,7 +124,7 @@ TEST_F(Journey, EngineeringChangeAcrossThreeUsers) {
     ASSERT_TRUE(waitFor([&] { return taskRowOf(tasks, order) >= 0; }, 10000)) << shownTasks(tasks).join(QStringLiteral("\n")).toStdString();
     EXPECT_TRUE(waitFor([&] { return statusPanel(QStringLiteral("keyTask")) == QLatin1String("2"); }, 5000))
         << "the count: " << statusPanel(QStringLiteral("keyTask")).toStdString();
-    clickCell(taskGrid(tasks), taskRowOf(tasks, order));
+    clickTask(tasks, order);
     click(tool(tasks, {QStringLiteral("Approve")}), QStringLiteral("Approve"));
     EXPECT_TRUE(waitFor([&] { return statusPanel(QStringLiteral("keyTask")) == QLatin1String("1"); }, 10000))
         << "the count: " << statusPanel(QStringLiteral("keyTask")).toStdString();
@@ -159,7 +159,7 @@ TEST_F(Journey, EngineeringChangeAcrossThreeUsers) {
     EXPECT_EQ(taskCell(tasks, order, QStringLiteral("EO_USER_TASK.STATUS_TEXT")), "Completed");
     EXPECT_TRUE(waitFor([&] { return statusPanel(QStringLiteral("keyTask")) == QLatin1String("2"); }, 10000))
         << "the notice counts beside the order anna had rejected back: " << statusPanel(QStringLiteral("keyTask")).toStdString();
-    clickCell(taskGrid(tasks), taskRowOf(tasks, order));
+    clickTask(tasks, order);
     EXPECT_TRUE(waitFor([&] { return taskListHint(tasks).contains(QStringLiteral("is completed")); }, 5000))
         << taskListHint(tasks).toStdString();
     saveTaskListPicture(tasks, journeyName() + QStringLiteral("-completed"));

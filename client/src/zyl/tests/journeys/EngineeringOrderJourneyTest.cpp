@@ -104,7 +104,7 @@ TEST_F(Journey, EngineeringOrderFromStartToRelease) {
         EXPECT_TRUE(waitFor([&] { return tool(tasks, {QStringLiteral("Approve")}).isEnabled(); }, 10000));
         EXPECT_TRUE(waitFor([&] { return taskListHint(tasks).isEmpty(); }, 5000)) << taskListHint(tasks).toStdString();
         ASSERT_TRUE(waitFor([&] { return taskRowOf(tasks, kOrder) >= 0; }, 5000));
-        clickCell(taskGrid(tasks), taskRowOf(tasks, kOrder));
+        clickTask(tasks, kOrder);
         chooseUser(QStringLiteral("Reject step"), QStringLiteral("anna"), [](const Shown& dialog) {
             const Shown details = dialog.find(QStringLiteral("text"));
             ASSERT_TRUE(details) << dialog.dump().toStdString();
@@ -149,7 +149,7 @@ TEST_F(Journey, EngineeringOrderFromStartToRelease) {
         click(tool(tasks, {QStringLiteral("Actions"), QStringLiteral("Accept")}), QStringLiteral("Actions > Accept"));
         EXPECT_TRUE(waitFor([&] { return tool(tasks, {QStringLiteral("Delegate...")}).isEnabled(); }, 10000));
         ASSERT_TRUE(waitFor([&] { return taskRowOf(tasks, kOrder) >= 0; }, 5000));
-        clickCell(taskGrid(tasks), taskRowOf(tasks, kOrder));
+        clickTask(tasks, kOrder);
         chooseUser(QStringLiteral("Delegate Task"), QStringLiteral("carla"));  // the members of the reviewers
         click(tool(tasks, {QStringLiteral("Delegate...")}), QStringLiteral("Delegate..."));
         EXPECT_TRUE(waitFor([&] { return taskRowOf(tasks, kOrder) < 0; }, 10000));
@@ -189,14 +189,14 @@ TEST_F(Journey, EngineeringOrderFromStartToRelease) {
             10000))
             << boxes().join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(orderSteps(server()).value(2), "20 ACTIVE") << "nothing approved";
-        clickCell(taskGrid(tasks), taskRowOf(tasks, kOrder));
+        clickTask(tasks, kOrder);
         approveWithPassword(QStringLiteral("carla-pw"));
         EXPECT_TRUE(waitFor([&] { return taskCell(tasks, kOrder, QStringLiteral("EO_USER_TASK.STEP_ID")) == QLatin1String("30"); }, 10000))
             << "the release comes to carla: " << shownTasks(tasks).join('\n').toStdString();
         EXPECT_TRUE(countIs(2));
         pictures(tasks, QStringLiteral("-1-review-approved"));
         step("carla: approve the release");
-        clickCell(taskGrid(tasks), taskRowOf(tasks, kOrder));
+        clickTask(tasks, kOrder);
         const QString history = viewedHistory(tasks);
         EXPECT_TRUE(history.contains(QStringLiteral("Delegated | ben | carla"))) << history.toStdString();
         approveWithPassword(QStringLiteral("carla-pw"));
@@ -296,7 +296,12 @@ TEST_F(Journey, EngineeringOrderFromStartToRelease) {
     EXPECT_TRUE(itemsTabShowsTheItem(tasks)) << taskTabRows(tasks, QStringLiteral("Items")).join('\n').toStdString();
     pictures(tasks, QStringLiteral("-2-check"));
     click(tool(tasks, {QStringLiteral("Approve")}), QStringLiteral("Approve"));
-    EXPECT_TRUE(countIs(1));
+    if (!countIs(1)) {
+        ADD_FAILURE() << "anna's count after Approve: " << statusPanel(QStringLiteral("keyTask")).toStdString()
+                      << "; the task list's lines: \"" << taskListHint(tasks).toStdString() << "\", \""
+                      << taskListDone(tasks).toStdString() << "\"";
+        pictures(tasks, QStringLiteral("-2-approve-not-seen"));
+    }
     EXPECT_EQ(orderSteps(server()), (QStringList{"EO IN_PROGRESS", "10 DONE", "20 ACTIVE", "30 WAITING"}));
 
     step("ben, at his program, rejects the review with a comment");
@@ -309,7 +314,7 @@ TEST_F(Journey, EngineeringOrderFromStartToRelease) {
     EXPECT_EQ(taskCell(tasks, kOrder, QStringLiteral("EO_USER_TASK.STATUS_TEXT")), "Rejected");
     EXPECT_EQ(taskCell(tasks, kOrder, QStringLiteral("EO_USER_TASK.REJECT_BY")), "ben");
     EXPECT_EQ(taskCell(tasks, kOrder, QStringLiteral("EO_USER_TASK.ACTIVITY_DESCRIPTION")), kRejection);
-    clickCell(taskGrid(tasks), taskRowOf(tasks, kOrder));
+    clickTask(tasks, kOrder);
     pictures(tasks, QStringLiteral("-3-rejected"));
 
     step("anna's Edit Workflow: the route with who answered, when and the comment");
@@ -343,7 +348,7 @@ TEST_F(Journey, EngineeringOrderFromStartToRelease) {
     click(workspaceTool(workspace, {QStringLiteral("Update attributes")}), QStringLiteral("Update attributes"));
     EXPECT_EQ(serverLook().item(kOrderItem, QStringLiteral("A"), {QStringLiteral("ITEM.ITEM_NAME")}).value(QStringLiteral("ITEM.ITEM_NAME")),
               "Seal set, FKM, groove 2.4 mm");
-    clickCell(taskGrid(tasks), taskRowOf(tasks, kOrder));
+    clickTask(tasks, kOrder);
     QStringList offeredSteps;
     onDialog(QStringLiteral("Forward Engineering Order"), [&offeredSteps](const Shown& dialog) {
         const Shown steps = dialog.find(QStringLiteral("combo box"));
@@ -365,7 +370,7 @@ TEST_F(Journey, EngineeringOrderFromStartToRelease) {
     EXPECT_TRUE(waitFor([&] { return taskCell(tasks, kOrder, QStringLiteral("EO_USER_TASK.STEP_ID")) == QLatin1String("10"); }, 10000));
 
     step("anna, the order's responsible, reassigns the check to dave");
-    clickCell(taskGrid(tasks), taskRowOf(tasks, kOrder));
+    clickTask(tasks, kOrder);
     EXPECT_TRUE(waitFor([&] { return tool(tasks, {QStringLiteral("Reassign...")}).isEnabled(); }, 5000)) << "the responsible may reassign";
     chooseUser(QStringLiteral("Reassign"), QStringLiteral("dave"));  // a designer of the project now
     click(tool(tasks, {QStringLiteral("Reassign...")}), QStringLiteral("Reassign..."));

@@ -146,7 +146,7 @@ TEST_F(Journey, OrderAttachmentsEffectiveDateAndLockedFiles) {
     ASSERT_TRUE(waitFor([] { return taskListWindow() != nullptr; }, 20000));
     const Shown tasks = taskListWindow();
     ASSERT_TRUE(waitFor([&] { return taskRowOf(tasks, QStringLiteral("EO-4")) >= 0; }, 10000)) << shownTasks(tasks).join('\n').toStdString();
-    clickCell(taskGrid(tasks), taskRowOf(tasks, QStringLiteral("EO-4")));
+    clickTask(tasks, QStringLiteral("EO-4"));
     QString refusal, shown;
     QStringList taskLocks;
     onDialog(QStringLiteral("Locked Files"), [&](const Shown& dialog) {

@@ -236,7 +236,7 @@ TEST_F(Journey, AStepsItemApprovedRejectedAndDetachedInTheTaskList) {
 
     step("the Items tab lists the impeller; Approve (the tab's tool bar): the step's answer APPROVED");
     ASSERT_TRUE(waitFor([&] { return taskRowOf(tasks, QStringLiteral("EO-1")) >= 0; }, 10000));
-    clickCell(taskGrid(tasks), taskRowOf(tasks, QStringLiteral("EO-1")));
+    clickTask(tasks, QStringLiteral("EO-1"));
     Shown items;
     ASSERT_TRUE(waitFor([&] { return (items = taskTab(tasks, QStringLiteral("Items"))) && items.rowCount() == 1; }, 10000))
         << taskTabRows(tasks, QStringLiteral("Items")).join('\n').toStdString();

@@ -119,7 +119,7 @@ TEST_F(Journey, EngineeringOrderCommandsInTheWindows) {
     ASSERT_TRUE(waitFor([] { return taskListWindow() != nullptr; }, 20000));
     const Shown tasks = taskListWindow();
     ASSERT_TRUE(waitFor([&] { return taskRowOf(tasks, order) >= 0; }, 10000)) << shownTasks(tasks).join('\n').toStdString();
-    clickCell(taskGrid(tasks), taskRowOf(tasks, order));
+    clickTask(tasks, order);
     EXPECT_TRUE(waitFor([&] { return taskTabRows(tasks, QStringLiteral("Items")).join('\n').contains("P-1700"); }, 5000))
         << taskTabRows(tasks, QStringLiteral("Items")).join('\n').toStdString();
     // Read or unread, the user sees it in the counts of the status bar and in which of the two
@@ -133,7 +133,7 @@ TEST_F(Journey, EngineeringOrderCommandsInTheWindows) {
     click(tool(tasks, {QStringLiteral("Actions"), QStringLiteral("Mark as Read")}), QStringLiteral("Actions > Mark as Read"));
     EXPECT_TRUE(waitFor([&] { return unread() == unreadBefore - 1; }, 10000)) << taskListCounts(tasks).toStdString();
     ASSERT_TRUE(waitFor([&] { return taskRowOf(tasks, order) >= 0; }, 5000));
-    clickCell(taskGrid(tasks), taskRowOf(tasks, order));
+    clickTask(tasks, order);
     EXPECT_TRUE(waitFor([&] { return tool(tasks, {QStringLiteral("Actions"), QStringLiteral("Mark as Unread")}).isEnabled(); }, 5000))
         << "the chosen task is read";
     click(tool(tasks, {QStringLiteral("Actions"), QStringLiteral("Redo Current Step")}), QStringLiteral("Actions > Redo Current Step"));
@@ -143,7 +143,7 @@ TEST_F(Journey, EngineeringOrderCommandsInTheWindows) {
 
     step("the task list: the order ben rejected back is cancelled, with the reason asked for");
     ASSERT_TRUE(waitFor([&] { return taskRowOf(tasks, QStringLiteral("EO-3")) >= 0; }, 5000));
-    clickCell(taskGrid(tasks), taskRowOf(tasks, QStringLiteral("EO-3")));
+    clickTask(tasks, QStringLiteral("EO-3"));
     expectBox(QStringLiteral("?"), zyl::vb::Yes);
     onDialog(QStringLiteral("Reason for cancelling EO-3"), [](const Shown& dialog) {
         const Shown reason = dialog.find(QStringLiteral("text"));

@@ -722,7 +722,7 @@ void RowCommandSweepJourney::sweepAttachedRow(const AttachedRow& a) {
     ASSERT_TRUE(tasks);
     step(QStringLiteral("the task list, %1: the %2 tab lists %3").arg(a.order, a.tab, a.key));
     ASSERT_TRUE(waitFor([&] { return taskRowOf(tasks, a.order) >= 0; }, 10000)) << shownTasks(tasks).join('\n').toStdString();
-    clickCell(taskGrid(tasks), taskRowOf(tasks, a.order));
+    clickTask(tasks, a.order);
     Shown table;
     ASSERT_TRUE(waitFor([&] { return (table = taskTab(tasks, a.tab)) && table.rowCount() == 1; }, 10000))
         << taskTabRows(tasks, a.tab).join('\n').toStdString();

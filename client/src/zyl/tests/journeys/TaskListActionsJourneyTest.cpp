@@ -91,7 +91,7 @@ TEST_F(Journey, TaskListReassignsAStepOnceItIsTheUsers) {
     step("ben: Accept; Reassign is offered; the review goes to dave");
     click(tool(tasks, {QStringLiteral("Actions"), QStringLiteral("Accept")}), QStringLiteral("Actions > Accept"));
     ASSERT_TRUE(waitFor([&] { return taskRowOf(tasks, order) >= 0; }, 5000));
-    clickCell(taskGrid(tasks), taskRowOf(tasks, order));
+    clickTask(tasks, order);
     EXPECT_TRUE(waitFor([&] { return tool(tasks, {QStringLiteral("Reassign...")}).isEnabled(); }, 5000))
         << tool(tasks, {QStringLiteral("Reassign...")}).toolTip().toStdString();
     QStringList users;
@@ -136,7 +136,7 @@ TEST_F(Journey, TaskListReturnMarkAsUnreadFindAndPrint) {
     EXPECT_EQ(shownTasks(tasks).size(), 2) << shownTasks(tasks).join('\n').toStdString();
     const auto choose = [&] {
         ASSERT_TRUE(waitFor([&] { return taskRowOf(tasks, gasket) >= 0; }, 5000)) << shownTasks(tasks).join('\n').toStdString();
-        clickCell(taskGrid(tasks), taskRowOf(tasks, gasket));
+        clickTask(tasks, gasket);
     };
 
     step("ben: accepts the gasket kit's review, then returns it to his group");

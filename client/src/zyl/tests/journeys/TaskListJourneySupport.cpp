@@ -109,7 +109,7 @@ Shown Journey::taskListOn(const QString& eoId) {
                       << shownTasks(tasks).join('\n').toStdString();
         return {};
     }
-    clickCell(taskGrid(tasks), taskRowOf(tasks, eoId));
+    clickTask(tasks, eoId);
     return tasks;
 }
 
@@ -144,6 +144,15 @@ QString taskCell(const Shown& window, const QString& eoId, const QString& column
     const int row = taskRowOf(window, eoId);
     const int column = taskColumn(grid, columnKey);
     return row < 0 || column < 0 ? QStringLiteral("(no task)") : grid.cellText(row, column);
+}
+
+void clickTask(const Shown& window, const QString& eoId) {
+    int row = -1;
+    if (!waitFor([&] { return (row = taskRowOf(window, eoId)) >= 0; }, 10000)) {
+        ADD_FAILURE() << "no task of " << eoId.toStdString() << " to click: " << shownTasks(window).join('\n').toStdString();
+        return;
+    }
+    clickCell(taskGrid(window), row);
 }
 
 Shown taskTab(const Shown& window, const QString& tab) {

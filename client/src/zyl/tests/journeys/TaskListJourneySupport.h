@@ -39,6 +39,10 @@ int taskRowOf(const Shown& window, const QString& eoId);
 // The text of a column (by the grid's column key, "EO_USER_TASK.STATUS_TEXT", read as the
 // caption the user sees above it) in the row of the task of that order; "(no task)" when none.
 QString taskCell(const Shown& window, const QString& eoId, const QString& columnKey);
+// Clicks the task of that order, as the user picks it out of the list. The list may be filling
+// anew (a change made elsewhere shows in it at once), so the row is waited for first; a failure
+// when it does not show within seconds.
+void clickTask(const Shown& window, const QString& eoId);
 // The rows the detail tab of that caption ("Items") shows for the chosen task (the tab clicked
 // first when another one is in front), the header first, each row's cells joined by " | ".
 QStringList taskTabRows(const Shown& window, const QString& tab);

@@ -64,7 +64,7 @@ TEST_F(Journey, TaskListApproveRejectAndForward) {
     EXPECT_EQ(gasketOrder, "EO-10");
 
     step("approve the check of the seal set");
-    clickCell(taskGrid(tasks), taskRowOf(tasks, sealOrder));
+    clickTask(tasks, sealOrder);
     click(tool(tasks, {QStringLiteral("Approve")}), QStringLiteral("Approve"));
     expectSettled(tasks, journeyName() + QStringLiteral("-1-approved"));
     EXPECT_TRUE(waitFor([&] { return taskRowOf(tasks, sealOrder) < 0; }, 5000)) << shownTasks(tasks).join(QStringLiteral("\n")).toStdString();
@@ -73,7 +73,7 @@ TEST_F(Journey, TaskListApproveRejectAndForward) {
     EXPECT_EQ(orderState(server(), sealOrder), (QStringList{"EO IN_PROGRESS", "10 DONE", "20 ACTIVE", "30 WAITING"}));
 
     step("reject the check of the gasket kit, with a reason");
-    clickCell(taskGrid(tasks), taskRowOf(tasks, gasketOrder));
+    clickTask(tasks, gasketOrder);
     onDialog(QStringLiteral("Reject step"), [](const Shown& dialog) {
         const Shown users = dialog.find(QStringLiteral("combo box"));
         const Shown details = dialog.find(QStringLiteral("text"));
@@ -98,7 +98,7 @@ TEST_F(Journey, TaskListApproveRejectAndForward) {
 
     step("forward the order ben rejected to its review again");
     ASSERT_TRUE(waitFor([&] { return taskRowOf(tasks, QStringLiteral("EO-3")) >= 0; }, 5000));
-    clickCell(taskGrid(tasks), taskRowOf(tasks, QStringLiteral("EO-3")));
+    clickTask(tasks, QStringLiteral("EO-3"));
     onDialog(QStringLiteral("Forward Engineering Order"), [](const Shown& dialog) {
         const Shown steps = dialog.find(QStringLiteral("combo box"));
         ASSERT_TRUE(steps) << dialog.dump().toStdString();
@@ -147,7 +147,7 @@ TEST_F(Journey, TaskListClosedAndOpenedAgainFiveTimes) {
     ASSERT_TRUE(waitFor([] { return taskListWindow() != nullptr; }, 20000)) << "the task-list window shows";
     const Shown tasks = taskListWindow();
     ASSERT_TRUE(waitFor([&] { return taskRowOf(tasks, order) >= 0; }, 10000));
-    clickCell(taskGrid(tasks), taskRowOf(tasks, order));
+    clickTask(tasks, order);
     click(tool(tasks, {QStringLiteral("Approve")}), QStringLiteral("Approve"));
     EXPECT_TRUE(waitFor([&] { return taskRowOf(tasks, order) < 0; }, 10000)) << shownTasks(tasks).join(QStringLiteral("\n")).toStdString();
     EXPECT_TRUE(waitFor([&] { return statusPanel(QStringLiteral("keyTask")) == QLatin1String("1"); }, 5000))

@@ -38,7 +38,7 @@ TEST_F(Journey, TaskListOpensTheOrderInTheMainProgram) {
 
     step("View > Open in Collection Workspace: a collection of the order opens beside it");
     ASSERT_TRUE(waitFor([&] { return taskRowOf(tasks, QStringLiteral("EO-1")) >= 0; }, 10000));
-    clickCell(taskGrid(tasks), taskRowOf(tasks, QStringLiteral("EO-1")));
+    clickTask(tasks, QStringLiteral("EO-1"));
     click(tool(tasks, {QStringLiteral("View"), QStringLiteral("Open in Collection Workspace")}),
           QStringLiteral("View > Open in Collection Workspace"));
     ASSERT_TRUE(waitFor([&] { return workspaces().size() == 2; }, 20000)) << "a second workspace opens in ben's main program";

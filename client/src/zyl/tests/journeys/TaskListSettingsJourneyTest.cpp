@@ -127,7 +127,7 @@ TEST_F(Journey, TaskListChangesToTheTasksProjectAndToAnother) {
 
     step("anna in P200, the task of EO-3 (an order of P100) chosen: File > Change to the Task's Project");
     ASSERT_TRUE(waitFor([&] { return taskRowOf(tasks, QStringLiteral("EO-3")) >= 0; }, 5000)) << shownTasks(tasks).join('\n').toStdString();
-    clickCell(taskGrid(tasks), taskRowOf(tasks, QStringLiteral("EO-3")));
+    clickTask(tasks, QStringLiteral("EO-3"));
     ShownTool change = tool(tasks, {QStringLiteral("File"), QStringLiteral("Change to the Task's Project")});
     EXPECT_TRUE(waitFor([&] { return tool(tasks, {QStringLiteral("File"), QStringLiteral("Change to the Task's Project")}).isEnabled(); }, 5000))
         << "offered for a task of another project: " << change.toolTip().toStdString();
