@@ -262,7 +262,7 @@ void FlexGridFile::load(FlexGridModel& g, const QString& path) {
         if (data.isValid()) rowData.insert(rec.slot, data);
         const QJsonArray cells = o.value(QStringLiteral("cells")).toArray();
         if (cells.size() > cols) badFile(path, QStringLiteral("a row has more cells than columns"));
-        for (int c = 0; c < cells.size(); ++c) newColumns[size_t(c)].cells[size_t(r)] = cells[c].toString();
+        for (int c = 0; c < cells.size(); ++c) newColumns[size_t(c)].cells.set(size_t(r), cells[c].toString());
     }
     for (const QJsonValue& v : doc.value(QStringLiteral("cellFormats")).toArray()) {
         const QJsonObject o = v.toObject();

@@ -95,7 +95,7 @@ void FlexGridModel::freeSlots(int at, int end) {
     for (Column& c : m_columns) {
         for (int r = at; r < end; ++r) {
             const quint32 slot = m_rows[size_t(r)].slot;
-            c.cells[slot] = QString();
+            c.cells.set(slot, QString());
             if (!c.formats.isEmpty()) c.formats.remove(slot);
         }
     }
@@ -136,9 +136,7 @@ void FlexGridModel::compactSlots() {
         hash.swap(moved);
     };
     for (Column& c : m_columns) {
-        CellTexts cells(live);
-        for (size_t r = 0; r < live; ++r) cells[r] = std::move(c.cells[m_rows[r].slot]);
-        c.cells.swap(cells);
+        c.cells.keep(live, [this](size_t r) { return m_rows[r].slot; });
         c.formats.renumber(newSlot, live);
     }
     remapped(m_rowData);

@@ -101,8 +101,10 @@ public:
     const QString& cellText(int row, int col) const { return m_columns[size_t(col)].cells[m_rows[size_t(row)].slot]; }
     // cellText for a reader of many cells in one pass (a search of a million rows): a column's
     // texts by slot and each row's slot, so that cellText(row, col) is
-    // columnTexts(col)[rowSlot(row)]. Valid while no row or column is added, removed or moved.
-    const QString* columnTexts(int col) const { return m_columns[size_t(col)].cells.data(); }
+    // columnTexts(col)[rowSlot(row)]. Valid while no cell is written and no row or column is
+    // added, removed or moved.
+    class CellTexts;
+    const CellTexts& columnTexts(int col) const { return m_columns[size_t(col)].cells; }
     quint32 rowSlot(int row) const { return m_rows[size_t(row)].slot; }
     Q_INVOKABLE void setTextMatrix(int row, int col, const QString& text);
     void setTextMatrix(int row, int col, QString&& text);
@@ -199,7 +201,7 @@ public:
         // The row as a node (IsSubtotal) at the outline level, hidden or not.
         void setNode(int row, int level, bool hidden);
         void setText(int row, int col, const QString& text) {
-            m_grid.m_columns[size_t(col)].cells[m_grid.m_rows[size_t(row)].slot] = text;
+            m_grid.m_columns[size_t(col)].cells.set(m_grid.m_rows[size_t(row)].slot, text);
         }
 
     private:
@@ -499,6 +501,63 @@ public:
     template <typename T>
     using ByRow = std::vector<T, ColumnAllocator<T>>;
 
+    // A column's texts by slot. The columns of a large fill (a tree of a million rows) mostly
+    // repeat a few texts (a revision, a status, a class, a unit): a column keeps each of its
+    // different texts once and, for each cell, two bytes naming it (22 bytes a cell less than
+    // a text a cell; a tree of a million rows and a dozen columns some 200 MB less). A column
+    // with more different texts than that pays for (a column of keys or names: more than two
+    // bytes can name, or more than twice its cells) keeps a text a cell from then on.
+    // A reference to a cell's text stays valid until a cell of the column is written (a write
+    // may make it keep a text a cell) or its slots change.
+    class CellTexts {
+    public:
+        CellTexts() = default;
+        explicit CellTexts(size_t count) { resize(count); }
+        const QString& operator[](size_t slot) const { return m_plain ? m_texts[slot] : named(m_ids[slot]); }
+        size_t size() const { return m_plain ? m_texts.size() : m_ids.size(); }
+        void resize(size_t count);
+        void set(size_t slot, const QString& text);
+        void set(size_t slot, QString&& text);
+        // Keeps `count` slots, slot i taking the text of slot slotOf(i) (slotOf(i) >= i, each
+        // slot taken once): the storage of every other slot goes.
+        template <typename SlotOf>
+        void keep(size_t count, SlotOf slotOf) {
+            if (m_plain) {
+                ByRow<QString> kept(count);
+                for (size_t i = 0; i < count; ++i) kept[i] = std::move(m_texts[slotOf(i)]);
+                m_texts.swap(kept);
+            } else {
+                ByRow<quint16> kept(count);
+                for (size_t i = 0; i < count; ++i) kept[i] = m_ids[slotOf(i)];
+                m_ids.swap(kept);
+            }
+        }
+        void swap(CellTexts& other) noexcept;
+        // Whether each different text is kept once (not a text a cell).
+        bool sharesTexts() const { return !m_plain; }
+
+    private:
+        static constexpr size_t kChunk = 256;     // texts a chunk of the kept ones
+        static constexpr size_t kMostNamed = 65535;  // names 1 to 65535; 0 is the empty text
+        const QString& named(quint16 id) const { return id ? m_named[id >> 8][id & (kChunk - 1)] : emptyText(); }
+        static const QString& emptyText();
+        // The name of the text, the text kept when it is new; 0 (and the column made to keep a
+        // text a cell) when it may not be kept.
+        quint16 idOf(const QString& text);
+        void keepTextPerCell();
+
+        bool m_plain = false;
+        ByRow<QString> m_texts;  // a text a cell
+        ByRow<quint16> m_ids;    // each cell's name of its text
+        // The different texts by name, in chunks that never move (a reference to one stays
+        // valid as others are added); the first holds the empty text at name 0.
+        std::vector<std::vector<QString>> m_named;
+        size_t m_namedCount = 1;
+        QHash<QString, quint16> m_nameOf;
+        QString m_last;  // the text named last: a fill's next cell mostly has it again
+        quint16 m_lastId = 0;
+    };
+
 private:
     friend class FlexGridFile;
 
@@ -513,7 +572,6 @@ private:
         quint8 flags;
         quint8 spare;
     };
-    using CellTexts = ByRow<QString>;
 
     // The formats of a column's cells. A formatted cell names one stored format, which the
     // cells of an identical format share: the picture a tree gives every row of a million

@@ -198,6 +198,93 @@ void FlexGridModel::CellFormats::renumber(const std::vector<quint32>& newSlot, s
     }
 }
 
+// ---- A column's texts ------------------------------------------------------------------
+
+const QString& FlexGridModel::CellTexts::emptyText() {
+    static const QString empty;
+    return empty;
+}
+
+void FlexGridModel::CellTexts::resize(size_t count) {
+    if (m_plain) m_texts.resize(count);
+    else m_ids.resize(count);
+}
+
+void FlexGridModel::CellTexts::swap(CellTexts& other) noexcept {
+    std::swap(m_plain, other.m_plain);
+    m_texts.swap(other.m_texts);
+    m_ids.swap(other.m_ids);
+    m_named.swap(other.m_named);
+    std::swap(m_namedCount, other.m_namedCount);
+    m_nameOf.swap(other.m_nameOf);
+    m_last.swap(other.m_last);
+    std::swap(m_lastId, other.m_lastId);
+}
+
+quint16 FlexGridModel::CellTexts::idOf(const QString& text) {
+    if (text.isEmpty()) return 0;
+    // A fill gives the cells of a column the same text object row after row (one status, one
+    // revision): the same characters in the same place are the same text.
+    if (m_lastId && ((text.constData() == m_last.constData() && text.size() == m_last.size()) || text == m_last))
+        return m_lastId;
+    quint16 id = m_nameOf.value(text, 0);
+    if (!id) {
+        // Past what two bytes name, or twice as many texts as cells (a column written over and
+        // over with new texts): a text a cell costs less from here.
+        if (m_namedCount > kMostNamed || (m_namedCount > 1024 && m_namedCount > 2 * m_ids.size())) {
+            keepTextPerCell();
+            return 0;
+        }
+        if (m_named.empty() || m_named.back().size() == kChunk) {
+            m_named.emplace_back();
+            m_named.back().reserve(kChunk);
+            if (m_named.size() == 1) m_named.back().emplace_back();  // name 0: the empty text
+        }
+        id = quint16(m_namedCount++);
+        m_named.back().push_back(text);
+        m_nameOf.insert(text, id);
+    }
+    m_last = m_named[id >> 8][id & (kChunk - 1)];
+    m_lastId = id;
+    return id;
+}
+
+void FlexGridModel::CellTexts::keepTextPerCell() {
+    ByRow<QString> texts(m_ids.size());
+    for (size_t slot = 0; slot < m_ids.size(); ++slot)
+        if (const quint16 id = m_ids[slot]) texts[slot] = named(id);
+    m_texts.swap(texts);
+    ByRow<quint16>().swap(m_ids);
+    std::vector<std::vector<QString>>().swap(m_named);
+    m_namedCount = 1;
+    QHash<QString, quint16>().swap(m_nameOf);
+    m_last = QString();
+    m_lastId = 0;
+    m_plain = true;
+}
+
+void FlexGridModel::CellTexts::set(size_t slot, const QString& text) {
+    if (!m_plain) {
+        const quint16 id = idOf(text);
+        if (!m_plain) {
+            m_ids[slot] = id;
+            return;
+        }
+    }
+    m_texts[slot] = text;
+}
+
+void FlexGridModel::CellTexts::set(size_t slot, QString&& text) {
+    if (!m_plain) {
+        const quint16 id = idOf(text);
+        if (!m_plain) {
+            m_ids[slot] = id;
+            return;
+        }
+    }
+    m_texts[slot] = std::move(text);
+}
+
 // ---- Cells ----------------------------------------------------------------------------
 
 QString FlexGridModel::TextMatrix(int row, int col) const {
@@ -209,14 +296,14 @@ QString FlexGridModel::TextMatrix(int row, int col) const {
 void FlexGridModel::setTextMatrix(int row, int col, const QString& text) {
     checkRow(row);
     checkCol(col);
-    m_columns[size_t(col)].cells[m_rows[size_t(row)].slot] = text;
+    m_columns[size_t(col)].cells.set(m_rows[size_t(row)].slot, text);
     changed(flexChange::Content);
 }
 
 void FlexGridModel::setTextMatrix(int row, int col, QString&& text) {
     checkRow(row);
     checkCol(col);
-    m_columns[size_t(col)].cells[m_rows[size_t(row)].slot] = std::move(text);
+    m_columns[size_t(col)].cells.set(m_rows[size_t(row)].slot, std::move(text));
     changed(flexChange::Content);
 }
 
@@ -324,7 +411,7 @@ void FlexGridModel::setCell(int setting, int row1, int col1, int row2, int col2,
     if (setting == flex::cpText) {
         const QString text = cellTextOf(value);
         for (int c = col1; c <= col2; ++c)
-            for (int r = row1; r <= row2; ++r) m_columns[size_t(c)].cells[m_rows[size_t(r)].slot] = text;
+            for (int r = row1; r <= row2; ++r) m_columns[size_t(c)].cells.set(m_rows[size_t(r)].slot, text);
         changed(flexChange::Content);
         return;
     }
@@ -484,7 +571,7 @@ void FlexGridModel::LoadArray(const VbArray& table) {
     for (int j = 0; j < positions; ++j) {
         Column& c = m_columns[size_t(j)];
         for (int r = 0; r < records; ++r)
-            c.cells[m_rows[size_t(m_fixedRows + r)].slot] = std::move(texts[size_t(j) * records + r]);
+            c.cells.set(m_rows[size_t(m_fixedRows + r)].slot, std::move(texts[size_t(j) * records + r]));
     }
     changed(flexChange::Content | flexChange::Layout);
 }
@@ -496,9 +583,9 @@ void FlexGridModel::setDataSource(const QStringList& fieldNames, const QList<QSt
     for (int c = 0; c < Cols(); ++c) {
         Column& col = m_columns[size_t(c)];
         col.key = fieldNames[c];
-        if (m_fixedRows > 0) col.cells[m_rows[0].slot] = fieldNames[c];
+        if (m_fixedRows > 0) col.cells.set(m_rows[0].slot, fieldNames[c]);
         for (int r = 0; r < records.size(); ++r)
-            col.cells[m_rows[size_t(m_fixedRows + r)].slot] = c < records[r].size() ? records[r][c] : QString();
+            col.cells.set(m_rows[size_t(m_fixedRows + r)].slot, c < records[r].size() ? records[r][c] : QString());
     }
     // Bound, the grid's current cell is the first cell of the first data row.
     if (Rows() > m_fixedRows && Cols() > m_fixedCols) {
@@ -512,7 +599,9 @@ void FlexGridModel::setDataSource(const QStringList& fieldNames, const QList<QSt
 void FlexGridModel::Clear() {
     if (m_editing) cancelEdit();
     for (Column& c : m_columns) {
-        for (const RowRec& r : m_rows) c.cells[r.slot] = QString();
+        // Every slot empty again, and the texts the column kept go with them.
+        CellTexts empty(c.cells.size());
+        c.cells.swap(empty);
         c.formats.clear();
     }
     changed(flexChange::Content);
@@ -584,7 +673,7 @@ void FlexGridModel::AddItem(const QString& item, int index) {
         qsizetype from = 0;
         while (c < Cols()) {
             const qsizetype tab = item.indexOf(QLatin1Char('\t'), from);
-            m_columns[size_t(c)].cells[slot] = item.mid(from, tab < 0 ? -1 : tab - from);
+            m_columns[size_t(c)].cells.set(slot, item.mid(from, tab < 0 ? -1 : tab - from));
             ++c;
             if (tab < 0) break;
             from = tab + 1;

@@ -71,7 +71,7 @@ bool FlexGridModel::commitEdit() {
     const int row = m_editRow, col = m_editCol;
     m_editing = false;
     if (row >= 0 && row < Rows() && col >= 0 && col < Cols())
-        m_columns[size_t(col)].cells[m_rows[size_t(row)].slot] = m_editText;
+        m_columns[size_t(col)].cells.set(m_rows[size_t(row)].slot, m_editText);
     changed(flexChange::Edit | flexChange::Content);
     emit AfterEdit(row, col);
     return true;

@@ -274,7 +274,7 @@ void ctlMainPane::TreeExplorer_BeforeOutline(int level) {
         // level button of a large structure; only a node's dummy row has the dummy's text).
         QList<int> unloaded;
         if (g->Cols() > 0) {
-            const QString* texts = g->columnTexts(0);
+            const zyl::FlexGridModel::CellTexts& texts = g->columnTexts(0);
             for (int r = g->FixedRows(); r + 1 < g->Rows(); ++r)
                 if (texts[g->rowSlot(r + 1)] == kNavDummyText && (level < 0 || g->nodeLevel(r) < level))
                     unloaded << r;

@@ -83,16 +83,16 @@ void clsFind::MarkFoundRows(const QString& strFindText, const QString& strFindTy
         constexpr size_t kAnswers = 64;
         std::vector<Answer> answers(columns.size() * kAnswers);
         std::vector<Answer> before(columns.size());
-        std::vector<const QString*> texts(columns.size());
+        std::vector<const zyl::FlexGridModel::CellTexts*> texts(columns.size());
         const auto readColumns = [&] {
-            for (size_t i = 0; i < columns.size(); ++i) texts[i] = grid.columnTexts(columns[i]);
+            for (size_t i = 0; i < columns.size(); ++i) texts[i] = &grid.columnTexts(columns[i]);
         };
         readColumns();
         const qsizetype shortest = condition.shortestMatch();
         for (int r = grid.FixedRows(); r <= lastRow; ++r) {
             const quint32 slot = grid.rowSlot(r);
             for (size_t i = 0; i < columns.size(); ++i) {
-                const QString& text = texts[i][slot];
+                const QString& text = (*texts[i])[slot];
                 Answer& previous = before[i];
                 if (previous.data != text.constData() || previous.size != text.size()) {
                     if (text.size() < shortest) {

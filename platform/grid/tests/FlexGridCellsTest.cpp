@@ -272,14 +272,71 @@ TEST(FlexGridItems, MappedColumnStorageIsCountedWhileHeld) {
     {
         FlexGridModel g;
         fill(g, 1, 3);
-        g.insertEmptyRows(1, 200'000);
+        // Each column names its cells' texts in two bytes a cell: 2 MB and more from a million
+        // rows on.
+        constexpr int kRows = 1'100'000;
+        g.insertEmptyRows(1, kRows);
         for (int r = 1; r < g.Rows(); r += 1000) g.setTextMatrix(r, 1, QStringLiteral("x"));
 #if defined(__linux__)
-        EXPECT_GE(FlexGridModel::mappedColumnBytes() - before, size_t(3) * 200'000 * sizeof(QString));
+        EXPECT_GE(FlexGridModel::mappedColumnBytes() - before, size_t(3) * kRows * sizeof(quint16));
 #endif
         g.setRows(1);
     }
     EXPECT_EQ(FlexGridModel::mappedColumnBytes(), before);
+}
+
+// A column keeps each of its different texts once while that costs less than a text a cell,
+// and a text a cell from the moment it does not: whichever way, every cell reads the text last
+// written, also after rows were taken out and the rest renumbered, and after the grid is
+// cleared.
+TEST(FlexGridItems, EveryCellKeepsItsTextWhetherTheColumnSharesItsTextsOrNot) {
+    struct Case {
+        const char* what;
+        int rows;
+        int rounds;  // the column written so many times over, each time with new texts
+        std::function<QString(int row, int round)> text;
+        bool shares;
+    };
+    const QList<Case> cases{
+        {"a status a row", 5'000, 1, [](int r, int) { return r % 7 ? QStringLiteral("In work") : QString(); }, true},
+        // Across the chunks the kept texts are in (256 a chunk).
+        {"1,000 revisions", 5'000, 1, [](int r, int) { return QStringLiteral("R%1").arg(r % 1000); }, true},
+        {"more texts than two bytes name", 70'000, 1, [](int r, int) { return QStringLiteral("K-%1").arg(r); }, false},
+        {"2,000 rows written over with new texts", 2'000, 3,
+         [](int r, int round) { return QStringLiteral("%1/%2").arg(round).arg(r); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FlexGridModel g;
+        g.setCols(2);
+        g.setFixedCols(0);
+        g.insertEmptyRows(1, c.rows);
+        for (int r = 1; r <= c.rows; ++r) g.setTextMatrix(r, 0, QStringLiteral("%1").arg(r, 6, 10, QLatin1Char('0')));
+        for (int round = 0; round < c.rounds; ++round)
+            for (int r = 1; r <= c.rows; ++r) g.setTextMatrix(r, 1, c.text(r, round));
+        const int last = c.rounds - 1;
+        EXPECT_EQ(g.columnTexts(1).sharesTexts(), c.shares);
+        bool same = true;
+        for (int r = 1; r <= c.rows && same; ++r)
+            same = g.TextMatrix(r, 1) == c.text(r, last) && g.cellText(r, 1) == c.text(r, last);
+        EXPECT_TRUE(same);
+        // The rows turned round, then most of them out: the slots of the rest (the last rows
+        // written) are renumbered with their texts.
+        g.setRow(1);
+        g.setCol(0);
+        g.setColSel(0);
+        g.setSort(flex::sortStringDescending);
+        const int kept = 600;
+        g.setRows(1 + kept);
+        same = true;
+        for (int r = 1; r <= kept && same; ++r) same = g.TextMatrix(r, 1) == c.text(c.rows + 1 - r, last);
+        EXPECT_TRUE(same);
+        g.Clear();
+        EXPECT_EQ(g.TextMatrix(kept, 1), QString());
+        g.setTextMatrix(kept, 1, QStringLiteral("after"));
+        EXPECT_EQ(g.TextMatrix(kept, 1), "after");
+        EXPECT_TRUE(g.columnTexts(1).sharesTexts()) << "a cleared column shares its texts again";
+    }
 }
 
 TEST(FlexGridItems, ClearEmptiesTextsAndFormattingButKeepsTheLayout) {
