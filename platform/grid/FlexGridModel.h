@@ -505,8 +505,9 @@ public:
     // repeat a few texts (a revision, a status, a class, a unit): a column keeps each of its
     // different texts once and, for each cell, two bytes naming it (22 bytes a cell less than
     // a text a cell; a tree of a million rows and a dozen columns some 200 MB less). A column
-    // with more different texts than that pays for (a column of keys or names: more than two
-    // bytes can name, or more than twice its cells) keeps a text a cell from then on.
+    // whose texts mostly differ (keys, names: more than half of the texts written new, once
+    // there are a thousand), or that holds more than two bytes can name or more than twice its
+    // cells, keeps a text a cell from then on.
     // A reference to a cell's text stays valid until a cell of the column is written (a write
     // may make it keep a text a cell) or its slots change.
     class CellTexts {
@@ -530,6 +531,7 @@ public:
                 ByRow<quint16> kept(count);
                 for (size_t i = 0; i < count; ++i) kept[i] = m_ids[slotOf(i)];
                 m_ids.swap(kept);
+                keepOnlyNamedInUse();
             }
         }
         void swap(CellTexts& other) noexcept;
@@ -545,6 +547,9 @@ public:
         // text a cell) when it may not be kept.
         quint16 idOf(const QString& text);
         void keepTextPerCell();
+        // The texts no cell names any more go (the rows that named them were taken out).
+        void keepOnlyNamedInUse();
+        void forgetRecent();
 
         bool m_plain = false;
         ByRow<QString> m_texts;  // a text a cell
@@ -554,8 +559,16 @@ public:
         std::vector<std::vector<QString>> m_named;
         size_t m_namedCount = 1;
         QHash<QString, quint16> m_nameOf;
-        QString m_last;  // the text named last: a fill's next cell mostly has it again
-        quint16 m_lastId = 0;
+        size_t m_written = 0;  // texts written (not empty) since the column shares its texts
+        // The texts named last, by the place of their characters (a fill gives the cells one
+        // text object for each value: no hash of its characters for most cells). Each keeps its
+        // characters (and so their place) while it is here. Made for a column of many cells.
+        struct Recent {
+            QString text;
+            quint16 id = 0;
+        };
+        static constexpr size_t kRecent = 64;
+        std::vector<Recent> m_recent;
     };
 
 private:

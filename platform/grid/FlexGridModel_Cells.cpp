@@ -217,21 +217,31 @@ void FlexGridModel::CellTexts::swap(CellTexts& other) noexcept {
     m_named.swap(other.m_named);
     std::swap(m_namedCount, other.m_namedCount);
     m_nameOf.swap(other.m_nameOf);
-    m_last.swap(other.m_last);
-    std::swap(m_lastId, other.m_lastId);
+    std::swap(m_written, other.m_written);
+    m_recent.swap(other.m_recent);
 }
+
+void FlexGridModel::CellTexts::forgetRecent() { std::vector<Recent>().swap(m_recent); }
 
 quint16 FlexGridModel::CellTexts::idOf(const QString& text) {
     if (text.isEmpty()) return 0;
-    // A fill gives the cells of a column the same text object row after row (one status, one
-    // revision): the same characters in the same place are the same text.
-    if (m_lastId && ((text.constData() == m_last.constData() && text.size() == m_last.size()) || text == m_last))
-        return m_lastId;
+    ++m_written;
+    Recent* recent = nullptr;
+    if (!m_recent.empty()) {
+        const auto place = quintptr(text.constData());
+        recent = &m_recent[((place >> 4) ^ (place >> 12)) % kRecent];
+        if (recent->id && recent->text.constData() == text.constData() && recent->text.size() == text.size())
+            return recent->id;
+    } else if (m_written > 1024) {
+        m_recent.resize(kRecent);
+    }
     quint16 id = m_nameOf.value(text, 0);
     if (!id) {
-        // Past what two bytes name, or twice as many texts as cells (a column written over and
-        // over with new texts): a text a cell costs less from here.
-        if (m_namedCount > kMostNamed || (m_namedCount > 1024 && m_namedCount > 2 * m_ids.size())) {
+        // Texts that mostly differ (keys, names), past what two bytes name, or twice as many
+        // texts as cells (a column written over and over with new texts): a text a cell costs
+        // less from here.
+        if ((m_namedCount > 1024 && 2 * m_namedCount > m_written) || m_namedCount > kMostNamed ||
+            (m_namedCount > 1024 && m_namedCount > 2 * m_ids.size())) {
             keepTextPerCell();
             return 0;
         }
@@ -244,8 +254,7 @@ quint16 FlexGridModel::CellTexts::idOf(const QString& text) {
         m_named.back().push_back(text);
         m_nameOf.insert(text, id);
     }
-    m_last = m_named[id >> 8][id & (kChunk - 1)];
-    m_lastId = id;
+    if (recent) *recent = Recent{text, id};
     return id;
 }
 
@@ -258,9 +267,36 @@ void FlexGridModel::CellTexts::keepTextPerCell() {
     std::vector<std::vector<QString>>().swap(m_named);
     m_namedCount = 1;
     QHash<QString, quint16>().swap(m_nameOf);
-    m_last = QString();
-    m_lastId = 0;
+    forgetRecent();
+    m_written = 0;
     m_plain = true;
+}
+
+void FlexGridModel::CellTexts::keepOnlyNamedInUse() {
+    std::vector<quint16> renamed(m_namedCount, 0);
+    for (const quint16 id : m_ids) renamed[id] = 1;
+    renamed[0] = 0;  // the empty text keeps its name
+    std::vector<std::vector<QString>> named;
+    QHash<QString, quint16> nameOf;
+    size_t count = 1;
+    for (size_t id = 1; id < m_namedCount; ++id) {
+        if (!renamed[id]) continue;
+        if (named.empty() || named.back().size() == kChunk) {
+            named.emplace_back();
+            named.back().reserve(kChunk);
+            if (named.size() == 1) named.back().emplace_back();
+        }
+        const QString& text = m_named[id >> 8][id & (kChunk - 1)];
+        named.back().push_back(text);
+        nameOf.insert(text, quint16(count));
+        renamed[id] = quint16(count++);
+    }
+    for (quint16& id : m_ids) id = renamed[id];
+    m_named.swap(named);
+    m_nameOf.swap(nameOf);
+    m_namedCount = count;
+    m_written = count - 1;
+    forgetRecent();
 }
 
 void FlexGridModel::CellTexts::set(size_t slot, const QString& text) {

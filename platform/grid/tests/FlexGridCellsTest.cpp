@@ -300,8 +300,10 @@ TEST(FlexGridItems, EveryCellKeepsItsTextWhetherTheColumnSharesItsTextsOrNot) {
     const QList<Case> cases{
         {"a status a row", 5'000, 1, [](int r, int) { return r % 7 ? QStringLiteral("In work") : QString(); }, true},
         // Across the chunks the kept texts are in (256 a chunk).
-        {"1,000 revisions", 5'000, 1, [](int r, int) { return QStringLiteral("R%1").arg(r % 1000); }, true},
-        {"more texts than two bytes name", 70'000, 1, [](int r, int) { return QStringLiteral("K-%1").arg(r); }, false},
+        {"1,250 revisions, each for four rows", 5'000, 1, [](int r, int) { return QStringLiteral("R%1").arg(r / 4); }, true},
+        {"keys", 5'000, 1, [](int r, int) { return QStringLiteral("K-%1").arg(r); }, false},
+        {"more texts than two bytes name, each for three rows", 210'000, 1,
+         [](int r, int) { return QStringLiteral("K-%1").arg(r / 3); }, false},
         {"2,000 rows written over with new texts", 2'000, 3,
          [](int r, int round) { return QStringLiteral("%1/%2").arg(round).arg(r); }, false},
     };
