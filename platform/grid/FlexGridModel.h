@@ -550,6 +550,7 @@ public:
         // The texts no cell names any more go (the rows that named them were taken out).
         void keepOnlyNamedInUse();
         void forgetRecent();
+        static void keepNamed(std::vector<std::vector<QString>>& named, const QString& text);
 
         bool m_plain = false;
         ByRow<QString> m_texts;  // a text a cell

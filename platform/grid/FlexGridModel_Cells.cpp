@@ -221,6 +221,17 @@ void FlexGridModel::CellTexts::swap(CellTexts& other) noexcept {
     m_recent.swap(other.m_recent);
 }
 
+// The text kept under the next name: a chunk's room never grows, so that the texts stay where
+// they are.
+void FlexGridModel::CellTexts::keepNamed(std::vector<std::vector<QString>>& named, const QString& text) {
+    if (named.empty() || named.back().size() == kChunk) {
+        named.emplace_back();
+        named.back().reserve(kChunk);
+        if (named.size() == 1) named.back().emplace_back();  // name 0: the empty text
+    }
+    named.back().push_back(text);
+}
+
 void FlexGridModel::CellTexts::forgetRecent() { std::vector<Recent>().swap(m_recent); }
 
 quint16 FlexGridModel::CellTexts::idOf(const QString& text) {
@@ -245,13 +256,8 @@ quint16 FlexGridModel::CellTexts::idOf(const QString& text) {
             keepTextPerCell();
             return 0;
         }
-        if (m_named.empty() || m_named.back().size() == kChunk) {
-            m_named.emplace_back();
-            m_named.back().reserve(kChunk);
-            if (m_named.size() == 1) m_named.back().emplace_back();  // name 0: the empty text
-        }
         id = quint16(m_namedCount++);
-        m_named.back().push_back(text);
+        keepNamed(m_named, text);
         m_nameOf.insert(text, id);
     }
     if (recent) *recent = Recent{text, id};
@@ -281,13 +287,8 @@ void FlexGridModel::CellTexts::keepOnlyNamedInUse() {
     size_t count = 1;
     for (size_t id = 1; id < m_namedCount; ++id) {
         if (!renamed[id]) continue;
-        if (named.empty() || named.back().size() == kChunk) {
-            named.emplace_back();
-            named.back().reserve(kChunk);
-            if (named.size() == 1) named.back().emplace_back();
-        }
         const QString& text = m_named[id >> 8][id & (kChunk - 1)];
-        named.back().push_back(text);
+        keepNamed(named, text);
         nameOf.insert(text, quint16(count));
         renamed[id] = quint16(count++);
     }
