@@ -1,16 +1,17 @@
 // The grid control against Qt's own item classes, in one run:
 //   fill   100,000 rows x 10 columns of text, two ways:
 //          - Prepared: the texts exist already (as a parsed reply hands them over);
-//            the grid stores them. Time and heap are the container's own.
+//            the grid stores them. Time and memory are the container's own.
 //          - Fresh: every cell's text is made during the fill (a new string per
-//            cell); time and heap include the texts.
+//            cell); time and memory include the texts.
 //   sort   the 100,000 rows by one column
 //   expand a node with 10,000 children in a 100,000-row tree
 //   scroll to a random row of 100,000 and 1,000,000 and paint the window
 //   clear  1,000,000 rows down to the header row (all at once, and row by row), with
-//          the heap before and after
+//          the memory before and after
 //   tree   100,000 and 1,000,000 rows filled as the workspace fills a structure (13 columns,
-//          a picture in every row), with the heap per row
+//          a picture in every row), with the memory per row
+// Memory: the heap and the grids' column storage in mappings of their own.
 // Run: build/bin/bench_grid [--benchmark_filter=...]   (see docs/PERFORMANCE.md)
 
 #include "FlexGrid.h"
@@ -58,10 +59,11 @@ double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(
 
 constexpr int kCols = 10;
 
-// Bytes of heap in use (glibc).
-double heapInUse() {
+// Bytes of heap in use (glibc), plus the grids' column storage in mappings of their own, which
+// the heap's figures do not count.
+double memoryInUse() {
     const struct mallinfo2 m = mallinfo2();
-    return double(m.uordblks + m.hblkhd);
+    return double(m.uordblks + m.hblkhd) + double(FlexGridModel::mappedColumnBytes());
 }
 
 // The text of a cell: distinct per cell, as long as typical item data.
@@ -119,23 +121,23 @@ void fillItemModel(QStandardItemModel& m) {
 
 // ---- Fill ----------------------------------------------------------------------------
 
-// Runs fill() into a new T per iteration; counts the heap the filled T holds.
+// Runs fill() into a new T per iteration; counts the memory the filled T holds.
 template <typename T, typename Fill>
 void fillBenchmark(benchmark::State& state, Fill fill) {
     (void)preparedTexts();
     double heap = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const double before = heapInUse();  // mallinfo2 walks the heap: not timed
+        const double before = memoryInUse();  // mallinfo2 walks the heap: not timed
         state.ResumeTiming();
         auto object = std::make_unique<T>();
         fill(*object);
         state.PauseTiming();
-        heap = heapInUse() - before;
+        heap = memoryInUse() - before;
         object.reset();
         state.ResumeTiming();
     }
-    state.counters["heap_MB"] = heap / 1e6;
+    state.counters["memory_MB"] = heap / 1e6;
 }
 
 // The share of the fresh fills that is making the texts (the same for every container).
@@ -304,29 +306,29 @@ GRID_BENCHMARK(BM_ScrollPaint_QTableWidget, benchmark::kMillisecond, 50);
 // ---- Clear a large grid down to its header row --------------------------------------
 
 // 1,000,000 data rows x 10 columns, every cell holding text (one shared text per column,
-// so the heap counted is the grid's own storage), cleared to the header row by setting
-// Rows to 1, as a caller empties a list. Counters: the heap of an empty grid of 10 columns,
+// so the memory counted is the grid's own storage), cleared to the header row by setting
+// Rows to 1, as a caller empties a list. Counters: the memory of an empty grid of 10 columns,
 // of the filled grid, and of the cleared one (its storage should be the empty grid's).
 void BM_ClearToHeader_FlexGridModel(benchmark::State& state) {
     const int rows = int(state.range(0));
     double empty = 0, filled = 0, cleared = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const double before = heapInUse();
+        const double before = memoryInUse();
         auto g = std::make_unique<FlexGridModel>();
         g->setCols(kCols);
         g->setRows(1);
-        empty = heapInUse() - before;
+        empty = memoryInUse() - before;
         g->setRows(rows + 1);
         for (int c = 0; c < kCols; ++c) {
             const QString text = cellText(c, c);
             for (int r = 1; r <= rows; ++r) g->setTextMatrix(r, c, text);
         }
-        filled = heapInUse() - before;
+        filled = memoryInUse() - before;
         state.ResumeTiming();
         g->setRows(1);
         state.PauseTiming();
-        cleared = heapInUse() - before;
+        cleared = memoryInUse() - before;
         g.reset();
         state.ResumeTiming();
     }
@@ -346,7 +348,7 @@ void BM_RemoveRowByRow_FlexGridModel(benchmark::State& state) {
     double cleared = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const double before = heapInUse();
+        const double before = memoryInUse();
         auto g = std::make_unique<FlexGridModel>();
         g->setCols(kCols);
         g->setRows(rows + 1);
@@ -357,7 +359,7 @@ void BM_RemoveRowByRow_FlexGridModel(benchmark::State& state) {
         state.ResumeTiming();
         for (int r = rows; r >= 1; --r) g->RemoveItem(r);
         state.PauseTiming();
-        cleared = heapInUse() - before;
+        cleared = memoryInUse() - before;
         g.reset();
         state.ResumeTiming();
     }
@@ -372,7 +374,7 @@ GRID_BENCHMARK(BM_RemoveRowByRow_FlexGridModel, benchmark::kMillisecond, 1)
 // `rows` rows inserted below the header at once, then each made a node at its level and given
 // its texts (13 columns: a key and a name of its own, the other values repeated and shared, as
 // the structure's fill shares them) and the workspace's picture in its first column; then
-// read as the painter reads it (every row's format in the first column). Counter: the heap
+// read as the painter reads it (every row's format in the first column). Counter: the memory
 // the filled grid holds per row. The texts are made before the timing.
 void BM_TreeFill_FlexGridModel(benchmark::State& state) {
     const int rows = int(state.range(0));
@@ -390,7 +392,7 @@ void BM_TreeFill_FlexGridModel(benchmark::State& state) {
     double heapPerRow = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const double before = heapInUse();
+        const double before = memoryInUse();
         auto g = std::make_unique<FlexGridModel>();
         g->setCols(kTreeCols);
         g->setFixedCols(0);
@@ -414,11 +416,11 @@ void BM_TreeFill_FlexGridModel(benchmark::State& state) {
         }
         state.PauseTiming();
         if (pictured != rows) throw std::runtime_error("a row without its picture");
-        heapPerRow = (heapInUse() - before) / rows;
+        heapPerRow = (memoryInUse() - before) / rows;
         g.reset();
         state.ResumeTiming();
     }
-    state.counters["heap_B_per_row"] = heapPerRow;
+    state.counters["memory_B_per_row"] = heapPerRow;
 }
 GRID_BENCHMARK(BM_TreeFill_FlexGridModel, benchmark::kMillisecond, 1)->Arg(kRows)->Arg(kLargeRows);
 
