@@ -502,12 +502,13 @@ public:
     using ByRow = std::vector<T, ColumnAllocator<T>>;
 
     // A column's texts by slot. The columns of a large fill (a tree of a million rows) mostly
-    // repeat a few texts (a revision, a status, a class, a unit): a column keeps each of its
-    // different texts once and, for each cell, two bytes naming it (22 bytes a cell less than
-    // a text a cell; a tree of a million rows and a dozen columns some 200 MB less). A column
-    // whose texts mostly differ (keys, names: more than half of the texts written new, once
-    // there are a thousand), or that holds more than two bytes can name or more than twice its
-    // cells, keeps a text a cell from then on.
+    // repeat a few texts (a revision, a status, a class, a unit): a column of many slots keeps
+    // each of its different texts once and, for each cell, two bytes naming it (22 bytes a cell
+    // less than a text a cell; a tree of a million rows and a dozen columns some 200 MB less).
+    // A column whose texts mostly differ (keys, names: more than half of the texts written new,
+    // once there are a thousand), or that holds more than two bytes can name, keeps a text a
+    // cell from then on, as a column of fewer slots does (naming a text costs a look-up, and a
+    // few thousand rows gain little by it).
     // A reference to a cell's text stays valid until a cell of the column is written (a write
     // may make it keep a text a cell) or its slots change.
     class CellTexts {
@@ -537,6 +538,8 @@ public:
         void swap(CellTexts& other) noexcept;
         // Whether each different text is kept once (not a text a cell).
         bool sharesTexts() const { return !m_plain; }
+        // The slots from which a column keeps each different text once.
+        static constexpr size_t kShareFrom = 65536;
 
     private:
         static constexpr size_t kChunk = 256;     // texts a chunk of the kept ones
@@ -546,13 +549,17 @@ public:
         // The name of the text, the text kept when it is new; 0 (and the column made to keep a
         // text a cell) when it may not be kept.
         quint16 idOf(const QString& text);
+        // A column that kept a text a cell, grown to `count` slots, names its texts (unless
+        // they prove too many).
+        void shareTexts(size_t count);
         void keepTextPerCell();
         // The texts no cell names any more go (the rows that named them were taken out).
         void keepOnlyNamedInUse();
         void forgetRecent();
         static void keepNamed(std::vector<std::vector<QString>>& named, const QString& text);
 
-        bool m_plain = false;
+        bool m_plain = true;
+        bool m_mayShare = true;  // false once its texts proved too many to name
         ByRow<QString> m_texts;  // a text a cell
         ByRow<quint16> m_ids;    // each cell's name of its text
         // The different texts by name, in chunks that never move (a reference to one stays

@@ -206,12 +206,32 @@ const QString& FlexGridModel::CellTexts::emptyText() {
 }
 
 void FlexGridModel::CellTexts::resize(size_t count) {
-    if (m_plain) m_texts.resize(count);
-    else m_ids.resize(count);
+    if (!m_plain) m_ids.resize(count);
+    else if (m_mayShare && count >= kShareFrom) shareTexts(count);
+    else m_texts.resize(count);
+}
+
+void FlexGridModel::CellTexts::shareTexts(size_t count) {
+    ByRow<QString> texts;
+    texts.swap(m_texts);
+    m_ids.resize(count);
+    m_plain = false;
+    for (size_t slot = 0; slot < texts.size() && slot < count; ++slot) {
+        if (texts[slot].isEmpty()) continue;
+        const quint16 id = idOf(texts[slot]);
+        if (m_plain) {
+            // Too many different texts: the column keeps its texts as they were.
+            m_texts.swap(texts);
+            m_texts.resize(count);
+            return;
+        }
+        m_ids[slot] = id;
+    }
 }
 
 void FlexGridModel::CellTexts::swap(CellTexts& other) noexcept {
     std::swap(m_plain, other.m_plain);
+    std::swap(m_mayShare, other.m_mayShare);
     m_texts.swap(other.m_texts);
     m_ids.swap(other.m_ids);
     m_named.swap(other.m_named);
@@ -248,11 +268,9 @@ quint16 FlexGridModel::CellTexts::idOf(const QString& text) {
     }
     quint16 id = m_nameOf.value(text, 0);
     if (!id) {
-        // Texts that mostly differ (keys, names), past what two bytes name, or twice as many
-        // texts as cells (a column written over and over with new texts): a text a cell costs
-        // less from here.
-        if ((m_namedCount > 1024 && 2 * m_namedCount > m_written) || m_namedCount > kMostNamed ||
-            (m_namedCount > 1024 && m_namedCount > 2 * m_ids.size())) {
+        // Texts that mostly differ (keys, names, and a column written over and over with new
+        // texts), or past what two bytes name: a text a cell costs less from here.
+        if ((m_namedCount > 1024 && 2 * m_namedCount > m_written) || m_namedCount > kMostNamed) {
             keepTextPerCell();
             return 0;
         }
@@ -276,6 +294,7 @@ void FlexGridModel::CellTexts::keepTextPerCell() {
     forgetRecent();
     m_written = 0;
     m_plain = true;
+    m_mayShare = false;
 }
 
 void FlexGridModel::CellTexts::keepOnlyNamedInUse() {

@@ -285,10 +285,11 @@ TEST(FlexGridItems, MappedColumnStorageIsCountedWhileHeld) {
     EXPECT_EQ(FlexGridModel::mappedColumnBytes(), before);
 }
 
-// A column keeps each of its different texts once while that costs less than a text a cell,
-// and a text a cell from the moment it does not: whichever way, every cell reads the text last
-// written, also after rows were taken out and the rest renumbered, and after the grid is
-// cleared.
+// A column of many slots keeps each of its different texts once while that costs less than a
+// text a cell, and a text a cell from the moment it does not; a small column always keeps a
+// text a cell. Whichever way, every cell reads the text last written: also the texts written
+// while the column was small, after it grew; after rows were taken out and the rest
+// renumbered; after the grid is cleared.
 TEST(FlexGridItems, EveryCellKeepsItsTextWhetherTheColumnSharesItsTextsOrNot) {
     struct Case {
         const char* what;
@@ -297,25 +298,31 @@ TEST(FlexGridItems, EveryCellKeepsItsTextWhetherTheColumnSharesItsTextsOrNot) {
         std::function<QString(int row, int round)> text;
         bool shares;
     };
+    constexpr int kMany = int(FlexGridModel::CellTexts::kShareFrom) + 5'000;
     const QList<Case> cases{
-        {"a status a row", 5'000, 1, [](int r, int) { return r % 7 ? QStringLiteral("In work") : QString(); }, true},
+        {"a status a row", kMany, 1, [](int r, int) { return r % 7 ? QStringLiteral("In work") : QString(); }, true},
+        {"a status a row of a small column", 5'000, 1, [](int r, int) { return QStringLiteral("In work"); }, false},
         // Across the chunks the kept texts are in (256 a chunk).
-        {"1,250 revisions, each for four rows", 5'000, 1, [](int r, int) { return QStringLiteral("R%1").arg(r / 4); }, true},
-        {"keys", 5'000, 1, [](int r, int) { return QStringLiteral("K-%1").arg(r); }, false},
+        {"revisions, each for four rows", kMany, 1, [](int r, int) { return QStringLiteral("R%1").arg(r / 4); }, true},
+        {"keys", kMany, 1, [](int r, int) { return QStringLiteral("K-%1").arg(r); }, false},
         {"more texts than two bytes name, each for three rows", 210'000, 1,
          [](int r, int) { return QStringLiteral("K-%1").arg(r / 3); }, false},
-        {"2,000 rows written over with new texts", 2'000, 3,
-         [](int r, int round) { return QStringLiteral("%1/%2").arg(round).arg(r); }, false},
+        {"rows written over with new texts", kMany, 3, [](int r, int round) { return QStringLiteral("%1/%2").arg(round).arg(r); },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FlexGridModel g;
         g.setCols(2);
         g.setFixedCols(0);
-        g.insertEmptyRows(1, c.rows);
+        // The first 500 rows written while the column is small; then it grows.
+        const int first = std::min(c.rows, 500);
+        g.insertEmptyRows(1, first);
+        for (int r = 1; r <= first; ++r) g.setTextMatrix(r, 1, c.text(r, 0));
+        g.insertEmptyRows(1 + first, c.rows - first);
         for (int r = 1; r <= c.rows; ++r) g.setTextMatrix(r, 0, QStringLiteral("%1").arg(r, 6, 10, QLatin1Char('0')));
         for (int round = 0; round < c.rounds; ++round)
-            for (int r = 1; r <= c.rows; ++r) g.setTextMatrix(r, 1, c.text(r, round));
+            for (int r = round ? 1 : first + 1; r <= c.rows; ++r) g.setTextMatrix(r, 1, c.text(r, round));
         const int last = c.rounds - 1;
         EXPECT_EQ(g.columnTexts(1).sharesTexts(), c.shares);
         bool same = true;
@@ -337,8 +344,21 @@ TEST(FlexGridItems, EveryCellKeepsItsTextWhetherTheColumnSharesItsTextsOrNot) {
         EXPECT_EQ(g.TextMatrix(kept, 1), QString());
         g.setTextMatrix(kept, 1, QStringLiteral("after"));
         EXPECT_EQ(g.TextMatrix(kept, 1), "after");
-        EXPECT_TRUE(g.columnTexts(1).sharesTexts()) << "a cleared column shares its texts again";
     }
+    // A small column of 2,000 keys grown large keeps a text a cell, each text its own; cleared,
+    // it shares its texts again.
+    FlexGridModel g;
+    g.setCols(1);
+    g.setFixedCols(0);
+    g.insertEmptyRows(1, 2'000);
+    for (int r = 1; r <= 2'000; ++r) g.setTextMatrix(r, 0, QStringLiteral("K-%1").arg(r));
+    g.insertEmptyRows(2'001, kMany);
+    EXPECT_FALSE(g.columnTexts(0).sharesTexts());
+    bool same = true;
+    for (int r = 1; r <= 2'000 && same; ++r) same = g.TextMatrix(r, 0) == QStringLiteral("K-%1").arg(r);
+    EXPECT_TRUE(same);
+    g.Clear();
+    EXPECT_TRUE(g.columnTexts(0).sharesTexts());
 }
 
 TEST(FlexGridItems, ClearEmptiesTextsAndFormattingButKeepsTheLayout) {
