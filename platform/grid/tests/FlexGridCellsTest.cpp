@@ -301,7 +301,7 @@ TEST(FlexGridItems, EveryCellKeepsItsTextWhetherTheColumnSharesItsTextsOrNot) {
     constexpr int kMany = int(FlexGridModel::CellTexts::kShareFrom) + 5'000;
     const QList<Case> cases{
         {"a status a row", kMany, 1, [](int r, int) { return r % 7 ? QStringLiteral("In work") : QString(); }, true},
-        {"a status a row of a small column", 5'000, 1, [](int r, int) { return QStringLiteral("In work"); }, false},
+        {"a status a row of a small column", 5'000, 1, [](int, int) { return QStringLiteral("In work"); }, false},
         // Across the chunks the kept texts are in (256 a chunk).
         {"revisions, each for four rows", kMany, 1, [](int r, int) { return QStringLiteral("R%1").arg(r / 4); }, true},
         {"keys", kMany, 1, [](int r, int) { return QStringLiteral("K-%1").arg(r); }, false},
