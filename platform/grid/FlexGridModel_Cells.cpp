@@ -299,7 +299,11 @@ void FlexGridModel::CellTexts::keepTextPerCell() {
 
 void FlexGridModel::CellTexts::keepOnlyNamedInUse() {
     std::vector<quint16> renamed(m_namedCount, 0);
-    for (const quint16 id : m_ids) renamed[id] = 1;
+    size_t written = 0;  // the cells that name a text: as many texts written as are held
+    for (const quint16 id : m_ids) {
+        renamed[id] = 1;
+        written += id != 0;
+    }
     renamed[0] = 0;  // the empty text keeps its name
     std::vector<std::vector<QString>> named;
     QHash<QString, quint16> nameOf;
@@ -315,7 +319,7 @@ void FlexGridModel::CellTexts::keepOnlyNamedInUse() {
     m_named.swap(named);
     m_nameOf.swap(nameOf);
     m_namedCount = count;
-    m_written = count - 1;
+    m_written = written;
     forgetRecent();
 }
 
