@@ -28,6 +28,7 @@
 #include "modEnvironment.h"
 #include "modUserText.h"
 #include "modFileTransfer.h"
+#include "rowset/FieldTexts.h"
 #include "rowset/Recordset.h"
 #include "xml/Xml.h"
 
@@ -46,9 +47,13 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <utility>
+#include <vector>
 
 namespace zylquery {
 
@@ -522,6 +527,50 @@ bool QueryManager::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- The search -----------------------------------------------------------------------------
 
+namespace {
+// A found row: the texts it shows (a list value's caption where the list has one) and, behind a
+// caption, the stored value, kept as the search found them and given to the view through data().
+// An item given its texts one by one (QTreeWidgetItem's own storage) keeps a variant for each
+// column and role and tells its model of every one: making the rows of a search of 10,000 took
+// longer than the server's answer. A text set later (setText, setData) replaces the kept one.
+class FoundRow : public QTreeWidgetItem {
+public:
+    // `stored`: empty when no column shows a caption; else a text for each column, null where
+    // the column shows its value itself.
+    FoundRow(QStringList shown, QStringList stored) : m_shown(std::move(shown)), m_stored(std::move(stored)) {}
+
+    QVariant data(int column, int role) const override {
+        if (column >= 0 && column < m_shown.size()) {
+            if (role == Qt::DisplayRole || role == Qt::EditRole) return m_shown.at(column);
+            if (role == Qt::UserRole)
+                return column < m_stored.size() && !m_stored.at(column).isNull() ? QVariant(m_stored.at(column)) : QVariant();
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    void setData(int column, int role, const QVariant& value) override {
+        if (column >= 0 && column < m_shown.size() && (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::UserRole)) {
+            if (role == Qt::UserRole) {
+                while (m_stored.size() < m_shown.size()) m_stored << QString();
+                m_stored[column] = value.isValid() ? storedText(value.toString()) : QString();
+            } else {
+                m_shown[column] = value.toString();
+            }
+            emitDataChanged();
+            return;
+        }
+        QTreeWidgetItem::setData(column, role, value);
+    }
+
+    // A stored value as kept: never null, so that an empty stored value still reads as one.
+    static QString storedText(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
+
+private:
+    QStringList m_shown;
+    QStringList m_stored;
+};
+}  // namespace
+
 // The server's first message on a refused search: the reply's own, else the first one of a
 // method response ("E-000004-REQ-BAD_CONDITION: ..."); "" when there is none.
 static QString qmServerMessage(clsCommWrapper2& comm) {
@@ -593,7 +642,10 @@ bool QueryManager::Find() {
         m_grdResults->clear();
         m_grdResults->setHeaderLabels(columnCaptions());
         QList<QTreeWidgetItem*> items;
-        if (const std::unique_ptr<zyl::Recordset> records = zyl::Recordset::open(reply)) {
+        // Rows made before a chunk of the reply proved unreadable go with the error.
+        auto dropItems = qScopeGuard([&items] { qDeleteAll(items); });
+        // The rows read a chunk at a time, the next chunk parsed meanwhile on another thread.
+        if (const std::unique_ptr<zyl::Recordset> records = zyl::Recordset::openInChunks(reply.toUtf8())) {
             QList<int> positions;
             for (const QString& column : m_columns) {
                 int position = -1;
@@ -606,23 +658,35 @@ bool QueryManager::Find() {
             // used for (opening, linking, the chosen rows handed back).
             QList<QHash<QString, QString>> captions;
             for (const QString& column : std::as_const(m_columns)) captions << modUserText::ListCaptions(column);
-            items.reserve(records->RecordCount());
+            items.reserve(qsizetype(records->RowCountAtMost()));
+            // Each row's values read in one walk over its attributes (a value the row lacks is
+            // Null, an empty text here, as a field's Value read as text is); a value repeated
+            // from row to row (a status, a revision) is one text that the rows share.
+            std::vector<const char*> values;
+            std::vector<zyl::FieldTexts> texts(size_t(positions.size()));
             while (!records->eof()) {
-                QStringList texts;
-                texts.reserve(positions.size());
-                for (int position : positions)
-                    texts << (position < 0 ? QString() : zyl::vbText(records->Fields().Item(position).Value()));
-                auto* item = new QTreeWidgetItem(texts);
-                for (int c = 0; c < texts.size(); ++c)
-                    if (captions.at(c).contains(texts.at(c))) {
-                        item->setData(c, Qt::UserRole, texts.at(c));
-                        item->setText(c, captions.at(c).value(texts.at(c)));
+                records->currentTexts(values);
+                QStringList shown;
+                QStringList stored;
+                shown.reserve(positions.size());
+                for (qsizetype c = 0; c < positions.size(); ++c) {
+                    const int position = positions.at(c);
+                    const QString& text = texts[size_t(c)].take(position < 0 ? nullptr : values[size_t(position)]);
+                    const auto caption = captions.at(c).constFind(text);
+                    if (caption == captions.at(c).cend()) {
+                        shown << text;
+                        continue;
                     }
-                items << item;
+                    shown << caption.value();
+                    if (stored.isEmpty()) stored.resize(positions.size());
+                    stored[c] = FoundRow::storedText(text);
+                }
+                items << new FoundRow(std::move(shown), std::move(stored));
                 records->MoveNext();
             }
         }
         m_grdResults->addTopLevelItems(items);
+        dropItems.dismiss();
         m_grdResults->setUpdatesEnabled(true);
         showOutcome(int(items.size()));
         return true;

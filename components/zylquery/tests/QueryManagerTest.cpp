@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QMap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -227,6 +228,13 @@ TEST_F(QueryManagerTest, TheModalDialogReportsTheChosenRowsKeyFirst) {
     EXPECT_TRUE(text.contains(QStringLiteral("<ITEM.REVISION VALUE=\"%1\"/></KEYS>").arg(found[0][revision])))
         << text.toStdString();
     EXPECT_EQ(text.count(QLatin1String("<ZYL_PDM_OBJECT ")), 1);
+    // A list's value: the row shows its caption, the choice carries its stored code.
+    const int status = int(m_manager->columns().indexOf(QStringLiteral("ITEM.STATUS")));
+    ASSERT_GE(status, 0);
+    const QString sentStatus = QRegularExpression(QStringLiteral("<ITEM.STATUS VALUE=\"([^\"]+)\"/>")).match(text).captured(1);
+    EXPECT_EQ(sentStatus, sentStatus.toUpper()) << text.toStdString();
+    EXPECT_FALSE(found[0][status].isEmpty());
+    EXPECT_NE(found[0][status], sentStatus) << "the caption shown, the code sent";
     EXPECT_FALSE(m_manager->Visible());
 
     // Cancel and the window's frame end it without a choice.
