@@ -361,6 +361,42 @@ TEST(FlexGridItems, EveryCellKeepsItsTextWhetherTheColumnSharesItsTextsOrNot) {
     EXPECT_TRUE(g.columnTexts(0).sharesTexts());
 }
 
+// A large column that keeps a text a cell (its storage a mapping that is never written where no
+// text is): the slots never written read empty, a write far on or back lands where it is
+// written, and rows taken out leave the rest their texts, written or not.
+TEST(FlexGridItems, ALargeColumnOfATextACellReadsItsUnwrittenSlotsEmpty) {
+    constexpr int kMany = int(FlexGridModel::CellTexts::kShareFrom) + 5'000;
+    FlexGridModel g;
+    g.setCols(1);
+    g.setFixedCols(0);
+    g.insertEmptyRows(1, kMany);
+    const int written = 3'000;  // keys: past a thousand different texts it keeps a text a cell
+    for (int r = 1; r <= written; ++r) g.setTextMatrix(r, 0, QStringLiteral("K-%1").arg(r));
+    ASSERT_FALSE(g.columnTexts(0).sharesTexts());
+    EXPECT_EQ(g.TextMatrix(written, 0), "K-3000");
+    EXPECT_EQ(g.TextMatrix(written + 1, 0), QString());
+    EXPECT_EQ(g.TextMatrix(kMany, 0), QString());
+    g.setTextMatrix(kMany, 0, QStringLiteral("last"));
+    g.setTextMatrix(10, 0, QStringLiteral("ten"));
+    EXPECT_EQ(g.TextMatrix(kMany, 0), "last");
+    EXPECT_EQ(g.TextMatrix(kMany - 1, 0), QString());
+    EXPECT_EQ(g.TextMatrix(10, 0), "ten");
+    EXPECT_EQ(g.TextMatrix(11, 0), "K-11");
+    // The empty rows sorted first, then all but 600 of them out: the rows kept were never written.
+    g.setRow(1);
+    g.setCol(0);
+    g.setColSel(0);
+    g.setSort(flex::sortStringAscending);
+    const int kept = 600;
+    g.setRows(1 + kept);
+    bool empty = true;
+    for (int r = 1; r <= kept && empty; ++r) empty = g.TextMatrix(r, 0).isEmpty();
+    EXPECT_TRUE(empty);
+    g.setTextMatrix(kept, 0, QStringLiteral("after"));
+    EXPECT_EQ(g.TextMatrix(kept, 0), "after");
+    EXPECT_EQ(g.TextMatrix(kept - 1, 0), QString());
+}
+
 TEST(FlexGridItems, ClearEmptiesTextsAndFormattingButKeepsTheLayout) {
     FlexGridModel g;
     fill(g, 3, 2);
