@@ -189,12 +189,23 @@ void FlexGridModel::trimRowCaches() {
 
 void FlexGridModel::insertRows(int at, int count) {
     if (count <= 0) return;
-    std::vector<RowRec> recs(static_cast<size_t>(count));
-    for (RowRec& r : recs) r = RowRec{allocSlot(), 0, 0, 0};
-    for (Column& c : m_columns)
-        if (c.cells.size() < m_slotCount) c.cells.resize(m_slotCount);
-    if (m_slotSelected.size() < m_slotCount) m_slotSelected.resize(m_slotCount, 0);
-    m_rows.insert(m_rows.begin() + at, recs.begin(), recs.end());
+    // The rows are made where they go, not in a list of their own first (8 MB more for a
+    // million rows, at the moment a large fill holds its whole reply). Their room is taken
+    // first; the columns' storage after their slots are known: should it fail, the rows go
+    // again.
+    const std::ptrdiff_t first = at;
+    const size_t needed = m_rows.size() + size_t(count);
+    if (m_rows.capacity() < needed) m_rows.reserve(std::max(needed, 2 * m_rows.size()));
+    m_rows.insert(m_rows.begin() + first, size_t(count), RowRec{0, 0, 0, 0});
+    for (int i = 0; i < count; ++i) m_rows[size_t(at + i)].slot = allocSlot();
+    try {
+        for (Column& c : m_columns)
+            if (c.cells.size() < m_slotCount) c.cells.resize(m_slotCount);
+        if (m_slotSelected.size() < m_slotCount) m_slotSelected.resize(m_slotCount, 0);
+    } catch (...) {
+        m_rows.erase(m_rows.begin() + first, m_rows.begin() + first + count);
+        throw;
+    }
     auto shift = [&](int& r) {
         if (r >= at) r += count;
     };
