@@ -285,6 +285,15 @@ TEST(FlexGridItems, MappedColumnStorageIsCountedWhileHeld) {
     EXPECT_EQ(FlexGridModel::mappedColumnBytes(), before);
 }
 
+// The rows below the header sorted by the first column, then all but the first `kept` taken out.
+static void sortByFirstColumnAndKeep(FlexGridModel& g, int order, int kept) {
+    g.setRow(1);
+    g.setCol(0);
+    g.setColSel(0);
+    g.setSort(order);
+    g.setRows(1 + kept);
+}
+
 // A column of many slots keeps each of its different texts once while that costs less than a
 // text a cell, and a text a cell from the moment it does not; a small column always keeps a
 // text a cell. Whichever way, every cell reads the text last written: also the texts written
@@ -331,12 +340,8 @@ TEST(FlexGridItems, EveryCellKeepsItsTextWhetherTheColumnSharesItsTextsOrNot) {
         EXPECT_TRUE(same);
         // The rows turned round, then most of them out: the slots of the rest (the last rows
         // written) are renumbered with their texts.
-        g.setRow(1);
-        g.setCol(0);
-        g.setColSel(0);
-        g.setSort(flex::sortStringDescending);
         const int kept = 600;
-        g.setRows(1 + kept);
+        sortByFirstColumnAndKeep(g, flex::sortStringDescending, kept);
         same = true;
         for (int r = 1; r <= kept && same; ++r) same = g.TextMatrix(r, 1) == c.text(c.rows + 1 - r, last);
         EXPECT_TRUE(same);
@@ -383,12 +388,8 @@ TEST(FlexGridItems, ALargeColumnOfATextACellReadsItsUnwrittenSlotsEmpty) {
     EXPECT_EQ(g.TextMatrix(10, 0), "ten");
     EXPECT_EQ(g.TextMatrix(11, 0), "K-11");
     // The empty rows sorted first, then all but 600 of them out: the rows kept were never written.
-    g.setRow(1);
-    g.setCol(0);
-    g.setColSel(0);
-    g.setSort(flex::sortStringAscending);
     const int kept = 600;
-    g.setRows(1 + kept);
+    sortByFirstColumnAndKeep(g, flex::sortStringAscending, kept);
     bool empty = true;
     for (int r = 1; r <= kept && empty; ++r) empty = g.TextMatrix(r, 0).isEmpty();
     EXPECT_TRUE(empty);
