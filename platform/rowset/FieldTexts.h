@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
