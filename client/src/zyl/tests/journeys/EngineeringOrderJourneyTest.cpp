@@ -81,8 +81,8 @@ TEST_F(Journey, EngineeringOrderFromStartToRelease) {
         waitFor([&] { return !taskListWindowLines(viewer, QStringLiteral("When")).isEmpty(); }, 10000);
         saveTaskListWindowPicture(viewer, journeyName() + QStringLiteral("-workflow-viewer"));
         const QString history = taskListWindowLines(viewer, QStringLiteral("When")).join(QLatin1Char('\n'));
-        if (Shown window = taskListProgramWindow(viewer)) {
-            EXPECT_TRUE(closeTaskListProgramWindows({window.name()})) << "the viewer closes";
+        if (taskListProgramWindow(viewer)) {
+            EXPECT_TRUE(closeTaskListProgramWindows({viewer})) << "the viewer closes";
         }
         return history;
     };
@@ -328,13 +328,14 @@ TEST_F(Journey, EngineeringOrderFromStartToRelease) {
     EXPECT_TRUE(editorSteps.at(1).endsWith(kRejection)) << editorSteps.at(1).toStdString();
     saveTaskListWindowPicture(editor, journeyName() + QStringLiteral("-4-workflow-editor"));
     if (Shown window = taskListProgramWindow(editor)) {
+        const QString title = window.name();  // read while it shows: a window gone has no name
         // The order is under way: nothing of its route changes here, so Save stays greyed; the
         // window closes by its Close button.
         const Shown save = window.find(QStringLiteral("push button"), QStringLiteral("Save"));
         EXPECT_TRUE(save && !save.isEnabled()) << window.dump().toStdString();
         EXPECT_TRUE(pressButton(window, QStringLiteral("Close"))) << window.dump().toStdString();
         EXPECT_TRUE(waitFor([&] { return !taskListProgramWindow(editor); }, 10000)) << "the Close button closes the editor";
-        if (taskListProgramWindow(editor)) closeTaskListProgramWindows({window.name()});
+        if (taskListProgramWindow(editor)) closeTaskListProgramWindows({title});
     }
 
     step("anna changes the item, forwards the order to its check again");

@@ -176,12 +176,19 @@ TEST_F(Journey, TaskListReturnMarkAsUnreadFindAndPrint) {
             const Shown text = dialog.find(QStringLiteral("text"));
             ASSERT_TRUE(text) << dialog.dump().toStdString();
             ASSERT_TRUE(typeInto(text, word));
+            // Its title is read while it shows: the search closes the window, and a window gone
+            // has no name.
+            const QString title = dialog.name();
             pressButton(dialog, QStringLiteral("Find"));
-            // Closed as the user closes it; the program takes the click on Find first.
-            EXPECT_TRUE(closeTaskListProgramWindows({dialog.name()})) << "the Find dialog closes";
+            // The search closes the window; the user closes it if it stays.
+            EXPECT_TRUE(closeTaskListProgramWindows({title})) << "the Find dialog closes";
         });
         click(tool(tasks, {QStringLiteral("Tools"), QStringLiteral("Find...")}), QStringLiteral("Tools > Find..."));
     };
+    // Another task is chosen first: the search must move the choice to the one it finds.
+    const int otherRow = taskRowOf(tasks, gasket) == 0 ? 1 : 0;
+    ASSERT_LT(otherRow, taskGrid(tasks).rowCount()) << "the list shows a second task";
+    clickCell(taskGrid(tasks), otherRow, QString());
     find(QStringLiteral("gasket"));
     EXPECT_TRUE(waitFor([&] { return taskRowOf(tasks, gasket) >= 0 && taskGrid(tasks).cell(taskRowOf(tasks, gasket), 0).isSelected(); }, 5000))
         << "the found task is chosen";

@@ -82,7 +82,8 @@ QStringList tableLines(const Shown& table, bool withHeader) {
 
 Shown taskListProgramWindow(const QString& title) {
     Desktop* desktop = Desktop::current();
-    if (!desktop) return {};
+    // (An empty title names no window: every title begins with it.)
+    if (!desktop || title.isEmpty()) return {};
     for (const Shown& window : desktop->windows(kTaskListProgram))
         if (window.name().startsWith(title)) return window;
     return {};
@@ -239,7 +240,8 @@ QStringList taskListWindowLines(const QString& windowTitle, const QString& first
 
 bool closeTaskListProgramWindows(const QStringList& titles, int ms) {
     Desktop* desktop = Desktop::current();
-    if (!desktop) return false;
+    // A title read from a window already gone is empty: it says nothing of what closed.
+    if (!desktop || titles.contains(QString())) return false;
     QElapsedTimer asked;
     return waitFor(
         [&] {
