@@ -19,6 +19,10 @@
 //   find             the Find tool: a part of the key of a row near the end typed into its window
 //                    ("Contains", letter case ignored), from the click on Find to the window closed
 //                    and the tree painted with the row found current
+//   where used       a click on the property pane's Where used tab with a standard part current
+//                    (used by n / 2,000 assemblies, at most 500): the items above its uses
+//                    read from the server and listed in the tab, each once (1,113 at 100,000
+//                    rows, 10,671 at 1,000,000); reported, with its growth judged
 // plus the protocol requests the server received in each step, the resident memory after opening
 // every level and the peak of the child, the heap in use per row (the grids' columns mapped on
 // their own with it), the page faults of the first opening of every level, and the server's share
@@ -33,7 +37,7 @@
 // peak memory after the load under 400 MB. Growth per tenfold: at most 1.2 for each step that
 // shows a fixed number of rows (the hub's steps where the hub has its full 1,000 parts at both
 // sizes) and at most 10 for each that goes through every row (opening every level, the level
-// buttons, find), from the best times, a time under 10 ms read as 10 ms (kGrowthFloorMs).
+// buttons, find, Where used), from the best times, a time under 10 ms read as 10 ms (kGrowthFloorMs).
 // Requests: the same number at every size for every step (none reads rows already loaded). The
 // program fails (exit 1) when a goal is missed.
 // Run: build/bin/bench_structure [--sizes 100,1000,10000,100000,1000000] [--repetitions 3]
@@ -68,10 +72,12 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTimer>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -99,13 +105,13 @@ const QList<int> kStructureSizes{100, 1000, 10000, 100000, 1000000};
 struct StepSpec {
     const char* name;
     bool everyRow;  // goes through every row of the tree (else it shows a fixed number of rows)
-    double goalMs;  // at the largest size
+    double goalMs;  // at the largest size (0: reported, judged by its growth alone)
 };
 const StepSpec kSteps[] = {
     {"open one level", false, 1000}, {"expand the hub", false, 50}, {"collapse the hub", false, 50},
     {"open", true, 4000},            {"collapse all", true, 30},    {"expand all", true, 30},
     {"click", false, 30},            {"Ctrl+End", false, 30},       {"attributes", false, 30},
-    {"find", true, 100},
+    {"find", true, 100},             {"where used", true, 0},
 };
 constexpr double kMemoryGoalMb = 500;
 // The time the program waits for a reply (the communication component's default).
@@ -286,6 +292,25 @@ struct StructureChild {
             if (grid->isVisible())
                 return grid;
         return nullptr;
+    }
+
+    // The property pane's tab strip.
+    QTabBar* paneTabs() const {
+        frmSpace* space = window.openWindow();
+        QWidget* pane = space ? space->findChild<QWidget*>(QStringLiteral("PropertyPane1")) : nullptr;
+        return pane ? pane->findChild<QTabBar*>(QStringLiteral("tabStrip")) : nullptr;
+    }
+
+    // The rows of the grid the pane's current tab shows (-1 when it shows none).
+    int paneTabRows() const {
+        frmSpace* space = window.openWindow();
+        QWidget* pane = space ? space->findChild<QWidget*>(QStringLiteral("PropertyPane1")) : nullptr;
+        if (!pane || !pane->isVisible())
+            return -1;
+        for (zyl::FlexGrid* grid : pane->findChildren<zyl::FlexGrid*>())
+            if (grid->isVisible())
+                return grid->Rows() - grid->FixedRows();
+        return -1;
     }
 
     // The property pane has followed the current row (it is grey while its delayed refresh waits).
@@ -562,6 +587,42 @@ int runChild(quint16 port, int index, int size, int repetitions) {
         if (key.isEmpty() || marked.size() != 1 || g->Row() != marked.value(0) || g->TextMatrix(g->Row(), keyCol) != key)
             return fail(QStringLiteral("the search for \"%1\" marked %2 rows, row %3 current").arg(part).arg(marked.size()).arg(g->Row()));
         paneFollowed();
+
+        // The Where used tab of the first standard part (its first use clicked, not timed): every
+        // item above one of its uses, once.
+        const QString standardKey = QString::fromLatin1(prefix + "-S00");
+        int standardRow = -1;
+        QSet<QString> above;
+        for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+            if (g->TextMatrix(r, keyCol) != standardKey)
+                continue;
+            if (standardRow < 0)
+                standardRow = r;
+            for (int p = g->GetNodeRow(r, zyl::flex::ntParent); p >= 0; p = g->GetNodeRow(p, zyl::flex::ntParent))
+                above << g->TextMatrix(p, keyCol);
+        }
+        const int listed = int(above.size());
+        QTabBar* tabs = child.paneTabs();
+        int whereUsed = -1;
+        for (int i = 0; tabs && i < tabs->count(); ++i)
+            if (tabs->tabText(i).remove(QLatin1Char('&')) == QLatin1String("Where used"))
+                whereUsed = i;
+        if (standardRow < 0 || whereUsed < 0)
+            return fail(QStringLiteral("no use of %1 in the tree or no Where used tab (%2 tabs)").arg(standardKey).arg(tabs ? tabs->count() : 0));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, rowCentre(tree, standardRow));
+        structureSettle(tree);
+        paneFollowed();
+        step("where used", [&] {
+            QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(whereUsed).center());
+            // The items come from the server: the step ends when they show (at most 30 s).
+            untilShown(tree, [&] { return child.paneTabRows() == listed; });
+        });
+        if (child.paneTabRows() != listed)
+            return fail(QStringLiteral("the Where used tab of %1 lists %2 rows, not the %3 items above its uses").arg(standardKey).arg(child.paneTabRows()).arg(listed));
+        // Back to the attributes (not timed), where the next repetition begins.
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
+        structureSettle(tree);
+        paneFollowed();
     }
     std::printf("MEMORY %d rows=%d hub=%d rss_open=%.1f peak=%.1f heap_row=%.0f reply_mb=%.1f faults_open=%ld\n", size, rows,
                 shape.hub, rssOpen, processStatusMb(0, "VmHWM:"), heapPerRow, replyMb, faultsOpen);
@@ -716,7 +777,7 @@ int runParent(const QList<int>& sizes, int repetitions, const QString& program) 
     std::printf("\nGoals at %s rows:\n", qPrintable(thousands(last.rows)));
     for (const StepSpec& s : kSteps) {
         const QString name = QString::fromLatin1(s.name);
-        if (!last.best.count(name))
+        if (!last.best.count(name) || s.goalMs <= 0)
             continue;
         check(last.best.at(name) < s.goalMs * factor, QStringLiteral("%1 under %2").arg(name, figure(s.goalMs)));
     }
