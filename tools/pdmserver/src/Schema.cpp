@@ -233,6 +233,7 @@ const FieldDef* TypeDef::field(const QString& name) const {
 }
 
 QString TypeDef::columnList(const QString& alias) const {
+    if (!m_objectColumns.isEmpty() && alias == QLatin1String("o")) return m_objectColumns;
     QStringList cols;
     const QString prefix = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
     for (const FieldDef& f : fields) cols << prefix + quoteIdent(f.name);
@@ -251,6 +252,7 @@ const FieldDef* LinkDef::attr(const QString& name) const {
 }
 
 QString LinkDef::columnList(const QString& alias) const {
+    if (!m_linkColumns.isEmpty() && alias == QLatin1String("l")) return m_linkColumns;
     const QString p = alias + QLatin1Char('.');
     QStringList cols{p + QStringLiteral("\"LINK_ID\""), p + QStringLiteral("\"FROM_TYPE\"")};
     for (int i = 1; i <= kLinkKeyColumns; ++i) cols << p + quoteIdent(QStringLiteral("FROM_K%1").arg(i));
@@ -280,6 +282,7 @@ Schema::Schema() {
         t.computed = words(def.computed);
         setTextLengths(t.fields, t.name, lengths);
         for (int i = 0; i < t.fields.size(); ++i) t.m_index.insert(t.fields[i].name, i);
+        t.m_objectColumns = t.columnList(QStringLiteral("o"));
         m_typeIndex.insert(t.name, int(m_types.size()));
         m_types.append(t);
     }
@@ -299,6 +302,7 @@ Schema::Schema() {
         l.identity = words(def.identity);
         l.unique = words(def.unique);
         l.attrTable = QString::fromLatin1(def.attrTable);
+        l.m_linkColumns = l.columnList(QStringLiteral("l"));
         m_linkIndex.insert(l.name, int(m_links.size()));
         m_links.append(l);
     }

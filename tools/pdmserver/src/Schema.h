@@ -55,6 +55,9 @@ struct TypeDef {
     QString columnList(const QString& alias = QString()) const;  // quoted, in field order
 
     QHash<QString, int> m_index;
+    // columnList("o"), made once with the schema: the queries of links and objects ask for it
+    // once a row (a where-used list of 10,000 items asked for it 20,000 times).
+    QString m_objectColumns;
 };
 
 enum class LinkKind { Structure, Logical, Reference };
@@ -84,6 +87,8 @@ struct LinkDef {
     const FieldDef* attr(const QString& name) const;
     // Column list of the link table: LINK_ID, FROM_TYPE, FROM_K1..3, TO_TYPE, TO_K1..3, attributes.
     QString columnList(const QString& alias) const;
+
+    QString m_linkColumns;  // columnList("l"), made once with the schema
 };
 
 inline constexpr int kLinkKeyColumns = 3;  // a link end holds up to three key values
