@@ -1029,17 +1029,17 @@ void whereUsed(MethodContext& ctx) {
             if (!u.forward) uses << u;
     }
     const Rights rights(ctx);
-    const auto parentsOf = [&](const ObjKey& child, const QList<Schema::LinkUse>& childUses) {
+    const auto parentsOf = [&](const ObjKey& child, const QList<Schema::LinkUse>& childUses, const TypeDef* onlyType) {
         QList<Linked> found;
         for (const Schema::LinkUse& use : childUses)
             found += ctx.store.follow(*use.def, false, child, rule, use.def->name == QLatin1String("CHILD_LINKS"),
-                                      rights.readable());
+                                      rights.readable(), onlyType);
         sortLinkedByKey(found);
         return found;
     };
     QList<Linked> rows;
     if (readableOrMissing(ctx, key)) {
-        QList<Linked> level = parentsOf(key, uses);
+        QList<Linked> level = parentsOf(key, uses, nullptr);
         QSet<QString> asked{key.type->name + QLatin1Char('|') + key.keys.value(0)};
         QSet<QString> listed;
         while (!level.isEmpty()) {
@@ -1051,9 +1051,9 @@ void whereUsed(MethodContext& ctx) {
                 listed.insert(revision);
                 if (!oneLevel && !asked.contains(master)) {
                     asked.insert(master);
-                    for (Linked& above :
-                         parentsOf(ObjKey{parent.obj.type, parent.obj.keyValues()}, structureUses(parent.obj.type->name)))
-                        if (above.obj.type == parent.obj.type) next.append(std::move(above));
+                    for (Linked& above : parentsOf(ObjKey{parent.obj.type, parent.obj.keyValues()},
+                                                   structureUses(parent.obj.type->name), parent.obj.type))
+                        next.append(std::move(above));
                 }
                 rows.append(std::move(parent));
             }

@@ -181,7 +181,7 @@ QString ObjectStore::linkEndJoin(const QString& side, const TypeDef& type, const
 }
 
 QList<Linked> ObjectStore::follow(const LinkDef& link, bool forward, const ObjKey& from, const RevisionRule& rule,
-                                  bool filterRevisionEnds, const ExtraFilter& extra) {
+                                  bool filterRevisionEnds, const ExtraFilter& extra, const TypeDef* onlyFarType) {
     QList<Linked> result;
     if (!from.type || from.keys.isEmpty()) return result;
     const QString near = forward ? QStringLiteral("FROM") : QStringLiteral("TO");
@@ -190,11 +190,16 @@ QList<Linked> ObjectStore::follow(const LinkDef& link, bool forward, const ObjKe
     QVariantList binds;
     const QString match = linkEndMatch(near, from, binds);
     QStringList farTypes;
-    {
+    if (onlyFarType && !m_schema.hasAliasNames(onlyFarType->name)) {
+        // The one type asked for is stored under its own name only: the far ends are not
+        // read twice (a where-used list asks this for every item it lists).
+        farTypes << onlyFarType->name;
+    } else {
         Statement st = m_db.prepare(QStringLiteral("SELECT DISTINCT l.\"%1_TYPE\" FROM %2 l WHERE %3")
                                         .arg(far, quoteIdent(link.table), match));
         st.bindAll(binds);
-        while (st.step()) farTypes << st.text(0);
+        while (st.step())
+            if (!onlyFarType || m_schema.type(st.text(0)) == onlyFarType) farTypes << st.text(0);
     }
     for (const QString& farTypeName : farTypes) {
         const TypeDef* farType = m_schema.type(farTypeName);

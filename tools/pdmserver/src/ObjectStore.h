@@ -86,10 +86,12 @@ public:
     // Ends stored with all keys give that object; ends stored as a master are resolved by
     // the rule. With `filterRevisionEnds`, an end stored as one revision is kept only when
     // it is the revision the rule gives.
-    // `extra` adds a condition on the link alias `l` and the far object alias `o`.
+    // `extra` adds a condition on the link alias `l` and the far object alias `o`. With
+    // `onlyFarType`, only the far objects of that type are given.
     using ExtraFilter = std::function<SqlExpr(const TypeDef& farType)>;
     QList<Linked> follow(const LinkDef& link, bool forward, const ObjKey& from, const RevisionRule& rule,
-                         bool filterRevisionEnds = false, const ExtraFilter& extra = {});
+                         bool filterRevisionEnds = false, const ExtraFilter& extra = {},
+                         const TypeDef* onlyFarType = nullptr);
     // The lines of a link followed forward, from one object after another (the levels of a
     // tree): for each object the rows follow(link, true, object, rule) gives with the far
     // objects the viewer may read, in the same order, each with whether its far object has lines

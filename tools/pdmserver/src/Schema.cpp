@@ -310,6 +310,12 @@ Schema::Schema() {
 
 QString Schema::canonicalType(const QString& name) const { return m_aliases.value(name, name); }
 
+bool Schema::hasAliasNames(const QString& type) const {
+    for (auto it = m_aliases.cbegin(); it != m_aliases.cend(); ++it)
+        if (it.value() == type) return true;
+    return false;
+}
+
 const TypeDef* Schema::type(const QString& name, bool includeInternal) const {
     const auto it = m_typeIndex.find(canonicalType(name));
     if (it == m_typeIndex.end()) return nullptr;

@@ -101,6 +101,8 @@ public:
     // table); internal server tables too when asked.
     const TypeDef* type(const QString& name, bool includeInternal = false) const;
     QString canonicalType(const QString& name) const;
+    // Whether objects of the type may be stored under another name (an alias) too.
+    bool hasAliasNames(const QString& type) const;
     const LinkDef* link(const QString& name) const;
     const QList<TypeDef>& types() const { return m_types; }
     const QList<LinkDef>& links() const { return m_links; }
